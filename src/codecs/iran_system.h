@@ -1,0 +1,23 @@
+// The Iran System character set of the insurance list files: one byte per glyph, each Persian
+// letter in its contextual form, a value stored in visual order (left to right as drawn).
+// These two functions convert between those bytes and ordinary UTF-8 text in logical order.
+// Both are pure: no state, no exceptions, any input accepted.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace codecs {
+
+// Stored bytes to UTF-8 text in logical order. Runs of digits and Latin characters keep their
+// left-to-right order, parentheses are mirrored, and a space is put back between two words that
+// the stored text ran together.
+std::string iranSystemToUnicode(std::string_view stored);
+
+// UTF-8 text in logical order to stored bytes: each letter as the glyph of the form in which
+// it is drawn, each line in visual order, lines joined by CR LF. Hamza-carrying alefs and waw,
+// Farsi yeh and keheh are first folded to the letters the character set has, and Persian and
+// Arabic-Indic digits to the digits, so numbers typed on a Persian keyboard stay numbers.
+std::string unicodeToIranSystem(std::string_view text);
+
+}  // namespace codecs

@@ -1,0 +1,15 @@
+// The font families of Tarnwell's windows: Tahoma where it is installed, else a font with Arabic
+// glyphs that Debian ships, so Persian text is shaped with real glyphs everywhere.
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+namespace tarnwell {
+
+QStringList persianFontFamilies();
+
+// A copy of the font that uses the Persian family list.
+QFont withPersianFamilies(QFont font);
+
+}  // namespace tarnwell

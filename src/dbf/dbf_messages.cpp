@@ -1,0 +1,26 @@
+// Formatting of the engine's parametrised messages.
+#include "dbf/dbf_messages.h"
+
+#include <cstdio>
+
+namespace dbf::messages {
+
+std::string fileNotFound(std::string_view fileName)
+{
+    return "Open: file not found: \"" + std::string(fileName) + "\".";
+}
+
+std::string invalidFieldCount(int count)
+{
+    return "Invalid field count: " + std::to_string(count) + " (must be between 1 and 4095).";
+}
+
+std::string fieldTypeNotSupported(std::string_view displayName, int fieldType)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(fieldType));
+    return "Cannot create field \"" + std::string(displayName) + "\", field type " + hex +
+           " not supported by DBF.";
+}
+
+}  // namespace dbf::messages

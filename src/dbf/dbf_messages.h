@@ -1,0 +1,26 @@
+// The engine's message texts, byte for byte as users and other programs see them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dbf::messages {
+
+inline constexpr std::string_view kRecordLocked = "Record locked.";
+inline constexpr std::string_view kWriteFailed = "Error while writing occurred. (Disk full?)";
+inline constexpr std::string_view kIndexWriteFailed =
+    "Error while writing occurred; indexes probably corrupted. (Disk full?)";
+inline constexpr std::string_view kExclusiveRequired =
+    "Exclusive access is required for this operation.";
+inline constexpr std::string_view kInvalidDbfFile = "Invalid DBF file.";
+inline constexpr std::string_view kReadFailed = "Error while reading occured.";
+inline constexpr std::string_view kPackingRecords = "Packing records";
+
+// "Open: file not found: "<name>"."
+std::string fileNotFound(std::string_view fileName);
+// "Invalid field count: <n> (must be between 1 and 4095)."
+std::string invalidFieldCount(int count);
+// "Cannot create field "<name>", field type <hex> not supported by DBF."
+std::string fieldTypeNotSupported(std::string_view displayName, int fieldType);
+
+}  // namespace dbf::messages

@@ -1,0 +1,379 @@
+// Record operations of the table file: the blank record, auto-increment, appending with its locks
+// and header bookkeeping, record locks for editing, deletion and recall, emptying.
+#include "dbf/byte_order.h"
+#include "dbf/dbf_error.h"
+#include "dbf/dbf_file.h"
+#include "dbf/dbf_globals.h"
+#include "dbf/dbf_messages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+namespace dbf {
+
+namespace {
+
+constexpr char kEndOfFile = 0x1A;
+constexpr int kLevel7DescriptorArea = 68;
+constexpr int kLevel7DescriptorSize = 48;
+constexpr int kAutoIncAt = 42;
+
+[[noreturn]] void throwRecordLocked() { throw DbfError(std::string(messages::kRecordLocked)); }
+
+std::tm localNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return local;
+}
+
+// Releases the page locks an append holds, on every way out.
+class AppendLocks {
+public:
+    explicit AppendLocks(PagedFile& file) : m_file(file) {}
+    ~AppendLocks()
+    {
+        if (m_record != 0) m_file.unlockPage(m_record);
+        if (m_slot) m_file.unlockPage(-1);
+        releaseGuard();
+    }
+    void takeGuard()
+    {
+        if (!m_file.lockPage(0, false)) throwRecordLocked();
+        m_guard = true;
+    }
+    void takeSlot()
+    {
+        if (!m_file.lockPage(-1, true)) throwRecordLocked();
+        m_slot = true;
+    }
+    void takeRecord(int recNo)
+    {
+        if (!m_file.lockPage(recNo, false)) throwRecordLocked();
+        m_record = recNo;
+    }
+    void releaseGuard()
+    {
+        if (m_guard) m_file.unlockPage(0);
+        m_guard = false;
+    }
+
+private:
+    PagedFile& m_file;
+    bool m_guard = false;
+    bool m_slot = false;
+    int m_record = 0;
+};
+
+}  // namespace
+
+void DbfFile::writeHeader()
+{
+    if (headerSize() <= 0) return;
+    const std::tm today = localNow();
+    char* h = header();
+    h[kDateOffset] = static_cast<char>(today.tm_year % 256);
+    h[kDateOffset + 1] = static_cast<char>(today.tm_mon + 1);
+    h[kDateOffset + 2] = static_cast<char>(today.tm_mday);
+    PagedFile::writeHeader();
+}
+
+void DbfFile::buildDefaultRecord()
+{
+    const int size = headerSize() > kRecordSizeOffset + 1 ? bytes::readLE16(header() + kRecordSizeOffset) : 0;
+    m_defaultBuffer.assign(static_cast<std::size_t>(std::max(size, recordSize())) + 1, ' ');
+    char* record = m_defaultBuffer.data();
+    for (int i = 0; i < m_fieldDefs.count(); ++i) {
+        const DbfFieldDef& def = m_fieldDefs[i];
+        if (def.offset() + def.size() > static_cast<int>(m_defaultBuffer.size())) continue;
+        char* p = record + def.offset();
+        const char type = def.nativeFieldType();
+        if (&def == m_nullField) {
+            std::memset(p, 0xFF, static_cast<std::size_t>(def.size()));  // every field null
+            continue;
+        }
+        const bool binary = type == '+' || type == '0' || type == '@' || type == 'I' ||
+                            type == 'O' || type == 'Y' || (type == 'M' && def.size() == 4) ||
+                            (m_dbfVersion == xBaseVII && type == 'C' && !def.hasDefault());
+        if (binary) std::memset(p, 0, static_cast<std::size_t>(def.size()));
+    }
+    for (int i = 0; i < m_fieldDefs.count(); ++i) {
+        const DbfFieldDef& def = m_fieldDefs[i];
+        if (!def.hasDefault() || def.defaultBuf() == nullptr) continue;
+        if (def.offset() + def.size() > static_cast<int>(m_defaultBuffer.size())) continue;
+        std::memcpy(record + def.offset(), def.defaultBuf(), static_cast<std::size_t>(def.size()));
+        setNullFlag(def, record, false);
+    }
+}
+
+void DbfFile::initRecord(char* dest)
+{
+    if (m_defaultBuffer.empty()) buildDefaultRecord();
+    std::memcpy(dest, m_defaultBuffer.data(),
+                std::min(static_cast<std::size_t>(std::max(recordSize(), 0)), m_defaultBuffer.size()));
+}
+
+void DbfFile::applyAutoIncToBuffer(char* dest)
+{
+    if (!m_autoIncPresent) return;
+    for (int i = 0; i < m_fieldDefs.count(); ++i) {
+        DbfFieldDef& def = m_fieldDefs[i];
+        if (def.nativeFieldType() != '+') continue;
+        const int at = kLevel7DescriptorArea + kLevel7DescriptorSize * i + kAutoIncAt;
+        if (at + 4 > headerSize()) continue;
+        std::uint32_t next = def.autoInc();
+        if (isSharedAccess()) {
+            char stored[4];
+            if (readBytesAt(stored, 4, headerOffset() + at) == 4) next = bytes::readLE32(stored);
+        }
+        bytes::writeBE32(dest + def.offset(), next + 0x80000000u);
+        def.setAutoInc(next + 1);
+        bytes::writeLE32(header() + at, next + 1);
+    }
+    writeHeader();
+}
+
+void DbfFile::stampLockField(char* buffer) const
+{
+    if (m_lockField == nullptr) return;
+    char* p = buffer + m_lockField->offset();
+    bytes::writeLE16(p, static_cast<std::uint16_t>(bytes::readLE16(p) + 1));
+    const std::tm now = localNow();
+    p[2] = static_cast<char>(now.tm_hour);
+    p[3] = static_cast<char>(now.tm_min);
+    p[4] = static_cast<char>(now.tm_sec);
+    p[5] = static_cast<char>(now.tm_year % 256);
+    p[6] = static_cast<char>(now.tm_mon + 1);
+    p[7] = static_cast<char>(now.tm_mday);
+    std::memset(p + 8, ' ', static_cast<std::size_t>(m_lockField->size() - 8));
+    std::memcpy(p + 8, DbfGlobals::instance().userName().data(),
+                static_cast<std::size_t>(std::max(m_lockUserLen, 0)));
+}
+
+void DbfFile::writeEndOfFileMark()
+{
+    const char mark = kEndOfFile;
+    writeBytesAt(&mark, 1, calcPageOffset(recordCount() + 1));
+}
+
+void DbfFile::flushRecordCount()
+{
+    if (!m_recordCountDirty) return;
+    // The window first: if its records cannot all be written, the count written into the
+    // header is that of the records the file really holds.
+    std::exception_ptr failure;
+    try {
+        flushWriteBuffer();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        writeEndOfFileMark();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    setHeaderRecordCount(static_cast<std::uint32_t>(recordCount()));
+    writeHeader();
+    m_recordCountDirty = false;
+    if (failure) std::rethrow_exception(failure);
+}
+
+int DbfFile::insert(char* buffer)
+{
+    AppendLocks locks(*this);
+    locks.takeGuard();
+    locks.takeSlot();
+    const int recNo = recordCount() + 1;
+    locks.takeRecord(recNo);
+    locks.releaseGuard();
+
+    if (!m_inCopyFrom) applyAutoIncToBuffer(buffer);
+
+    std::vector<IndexFile*> keyed;
+    const auto removeKeys = [&] {
+        for (IndexFile* index : keyed) {
+            try {
+                index->remove(recNo, buffer);
+            } catch (...) {
+                // The append fails anyway; its error is the one to report.
+            }
+        }
+        keyed.clear();
+    };
+    for (auto& index : m_indexFiles) {
+        try {
+            index->insert(recNo, buffer);
+        } catch (...) {
+            removeKeys();
+            resetError();
+            throw;
+        }
+        if (index->writeError()) {
+            index->remove(recNo, buffer);
+            index->resetError();
+            removeKeys();
+            resetError();
+            throw DbfWriteError(std::string(messages::kIndexWriteFailed));
+        }
+        keyed.push_back(index.get());
+    }
+
+    // What lies where the record goes (an end-of-file byte, or a partial record a crashed
+    // writer left) is kept, so that a failed append can put the file back exactly.
+    const bool direct = !bufferAhead();
+    const std::int64_t recordOffset = calcPageOffset(recNo);
+    std::int64_t oldLength = 0;
+    std::string tail;
+    if (direct) {
+        oldLength = stream()->size();
+        if (oldLength > recordOffset) {
+            tail.resize(static_cast<std::size_t>(oldLength - recordOffset));
+            tail.resize(readBytesAt(tail.data(), tail.size(), recordOffset));
+        }
+    }
+
+    bool headerCounted = false;
+    try {
+        if (isSharedAccess()) {
+            loadHeader();
+            // The count is the records the file holds once this one is in, which other
+            // appenders (serialised by the append slot) have kept in step.
+            setHeaderRecordCount(static_cast<std::uint32_t>(recNo));
+            writeHeader();
+            headerCounted = true;
+        } else {
+            m_recordCountDirty = true;
+        }
+        if (writeError()) throw PagedFileError(std::string(messages::kWriteFailed));
+        stampLockField(buffer);
+        writeRecord(recNo, buffer);
+        if (isSharedAccess()) writeEndOfFileMark();
+        if (writeError()) throw PagedFileError(std::string(messages::kWriteFailed));
+    } catch (const PagedFileError&) {
+        if (direct) rollBackFailedInsert(recNo, tail, oldLength);
+        if (headerCounted) {
+            try {
+                loadHeader();
+                setHeaderRecordCount(static_cast<std::uint32_t>(recNo - 1));
+                writeHeader();
+            } catch (const PagedFileError&) {
+                // The header bytes are there already; a failure here leaves the count one high,
+                // which the next open corrects from the file length.
+            }
+        }
+        removeKeys();
+        resetError();
+        throw DbfWriteError(std::string(messages::kWriteFailed));
+    }
+    return recNo;
+}
+
+void DbfFile::rollBackFailedInsert(int recNo, const std::string& savedTail, std::int64_t oldLength)
+{
+    try {
+        stream()->setSize(oldLength);
+        if (!savedTail.empty()) stream()->writeAt(savedTail.data(), savedTail.size(), calcPageOffset(recNo));
+    } catch (const PagedFileError&) {
+        // Shrinking never needs space; if even that fails, the count still follows whole records.
+    }
+    setCachedSize(stream()->size());
+}
+
+void DbfFile::lockRecord(int recNo, char* buffer, bool resync)
+{
+    if (isSharedAccess()) {
+        if (virtualLocks() && !lockPage(0, false)) throwRecordLocked();
+        const bool locked = lockPage(recNo, false);
+        if (virtualLocks()) unlockPage(0);
+        if (!locked) throwRecordLocked();
+    }
+    if (resync && resyncSharedReadBuffer()) readRecord(recNo, buffer);
+    m_prevBuffer.assign(buffer, buffer + recordSize());
+    if (m_lockField != nullptr) {
+        stampLockField(buffer);
+        writeRecord(recNo, buffer);
+    }
+}
+
+void DbfFile::unlockRecord(int recNo, const char* buffer)
+{
+    const char* previous = prevBuffer() != nullptr ? prevBuffer() : buffer;
+    for (std::size_t i = 0; i < m_indexFiles.size(); ++i) {
+        try {
+            m_indexFiles[i]->update(recNo, previous, buffer);
+        } catch (...) {
+            for (std::size_t j = 0; j < i; ++j) {
+                try {
+                    m_indexFiles[j]->update(recNo, buffer, previous);
+                } catch (...) {
+                }
+            }
+            throw;
+        }
+    }
+    writeRecord(recNo, buffer);
+    if (isSharedAccess()) unlockPage(recNo);
+}
+
+void DbfFile::recordDeleted(int recNo, const char* buffer)
+{
+    for (auto& index : m_indexFiles) index->recordDeleted(recNo, buffer);
+}
+
+void DbfFile::recordRecalled(int recNo, const char* buffer)
+{
+    for (auto& index : m_indexFiles) index->recordRecalled(recNo, buffer);
+}
+
+void DbfFile::batchStart() { m_inCopyFrom = true; }
+
+void DbfFile::batchUpdate()
+{
+    if (!isSharedAccess()) flushRecordCount();
+}
+
+void DbfFile::batchFinish() { m_inCopyFrom = false; }
+
+void DbfFile::flush()
+{
+    flushWriteBuffer();
+    storeHeader();
+}
+
+void DbfFile::zap()
+{
+    flushWriteBuffer();
+    resetBuffer();
+    setRecordCount(0);
+    setHeaderRecordCount(0);
+    writeHeader();
+    storeHeader();
+    regenerateIndexes();
+}
+
+void DbfFile::regenerateIndexes()
+{
+    for (auto& index : m_indexFiles) index->regenerate();
+}
+
+void DbfFile::updateLock() { setBufferAhead(!(isSharedAccess() && !fileLocked())); }
+
+void DbfFile::tryExclusive()
+{
+    PagedFile::tryExclusive();
+    if (mode() >= pfMemoryCreate && mode() <= pfExclusiveOpen) {
+        for (auto& index : m_indexFiles) index->tryExclusive();
+        if (m_memoFile) m_memoFile->tryExclusive();
+    }
+}
+
+void DbfFile::endExclusive()
+{
+    for (auto& index : m_indexFiles) index->endExclusive();
+    if (m_memoFile) m_memoFile->endExclusive();
+    PagedFile::endExclusive();
+}
+
+}  // namespace dbf

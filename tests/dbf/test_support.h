@@ -1,0 +1,78 @@
+// Helpers of the engine tests: temporary folders, files as bytes, hand-made tables, and a
+// second process (the helper program) to lock and append against.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dbf::test {
+
+// A fresh folder under /tmp, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+std::string fixturePath(const std::string& relative);  // under $TARNWELL_FIXTURES
+
+// A field of a hand-made table, descriptor bytes as given.
+struct RawField {
+    std::string name;
+    char type;
+    int size;
+    int decimals = 0;
+    std::uint8_t flags = 0;  // FoxPro descriptor byte 18
+};
+
+struct RawTable {
+    std::uint8_t version = 0x03;
+    std::uint8_t languageId = 0;
+    std::vector<RawField> fields;
+    std::vector<std::string> records;  // whole record images, deletion flag first
+    int headerCount = -1;              // -1: the number of records
+    bool endOfFile = true;             // trailing 0x1A
+    int extraHeaderBytes = 0;          // zero bytes after the terminator, counted in the header
+};
+
+// The bytes of a level 3-5 / FoxPro table with 32-byte descriptors.
+std::string tableBytes(const RawTable& table);
+
+std::uint32_t le32(const std::string& bytes, std::size_t at);
+std::uint16_t le16(const std::string& bytes, std::size_t at);
+
+// The helper program run as a second process; lines in and out through pipes.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& arguments);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The next line the child wrote (without its newline); empty at end of output.
+    std::string readLine();
+    void writeLine(const std::string& line);
+    void closeInput();
+    // Exit code (128 + signal when killed).
+    int wait();
+
+private:
+    int m_pid = -1;
+    int m_toChild = -1;
+    int m_fromChild = -1;
+    std::string m_pending;
+};
+
+std::string helperProgram();
+
+}  // namespace dbf::test

@@ -80,8 +80,12 @@ TEST(DateScan, AcceptedAndRejectedDateTexts)
         double value = -1;
         const bool ok = calendar.tryStrToDate(c.text, value);
         EXPECT_EQ(ok, c.date.has_value()) << '"' << c.text << '"';
-        if (ok && c.date) EXPECT_EQ(value, *c.date) << '"' << c.text << '"';
-        if (!ok) EXPECT_EQ(value, -1) << '"' << c.text << '"';
+        if (ok && c.date) {
+            EXPECT_EQ(value, *c.date) << '"' << c.text << '"';
+        }
+        if (!ok) {
+            EXPECT_EQ(value, -1) << '"' << c.text << '"';
+        }
     }
 }
 
@@ -165,7 +169,9 @@ TEST(DateScan, DateAndTimeTexts)
         double value = -1;
         const bool ok = calendar.tryStrToDateTime(c.text, value);
         EXPECT_EQ(ok, c.date.has_value()) << '"' << c.text << '"';
-        if (ok && c.date) EXPECT_NEAR(value, *c.date, 1e-9) << '"' << c.text << '"';
+        if (ok && c.date) {
+            EXPECT_NEAR(value, *c.date, 1e-9) << '"' << c.text << '"';
+        }
     }
 }
 

@@ -38,7 +38,9 @@ TEST(PersianCalendar, EveryDayOfEveryYearEncodesAndDecodesBack)
                 ASSERT_EQ(parts.month, month);
                 ASSERT_EQ(parts.day, day);
                 ASSERT_EQ(leap, calendar.isLeapYear(year));
-                if (previousWeekday) ASSERT_EQ(parts.dayOfWeek, previousWeekday % 7 + 1);
+                if (previousWeekday) {
+                    ASSERT_EQ(parts.dayOfWeek, previousWeekday % 7 + 1);
+                }
                 previous = value;
                 previousWeekday = parts.dayOfWeek;
             }
@@ -136,7 +138,9 @@ TEST(PersianCalendar, ValidDates)
         EXPECT_EQ(calendar.isValidDate(c.y, c.m, c.d), c.valid) << c.y << "/" << c.m << "/" << c.d;
         double value = 12345;
         EXPECT_EQ(calendar.tryEncodeDate(c.y, c.m, c.d, value), c.valid);
-        if (!c.valid) EXPECT_EQ(value, 12345);
+        if (!c.valid) {
+            EXPECT_EQ(value, 12345);
+        }
     }
 }
 

@@ -100,7 +100,9 @@ TEST(CodePage, EveryByteOfTheListPagesSurvivesARoundTrip)
         for (int b = 0; b < 256; ++b) {
             const std::string byte(1, static_cast<char>(b));
             const std::string text = decodeCodePage(byte, page);
-            if (text != kReplacement) EXPECT_EQ(encodeCodePage(text, page), byte) << page << " " << b;
+            if (text != kReplacement) {
+                EXPECT_EQ(encodeCodePage(text, page), byte) << page << " " << b;
+            }
         }
     }
 }

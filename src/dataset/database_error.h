@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "dbf/dbf_error.h"
+
 namespace dataset {
 
 class DatabaseError : public std::runtime_error {
@@ -14,11 +16,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Ends the operation that raised it; whoever shows errors to the user swallows it.
-class SilentAbort : public std::exception {
-public:
-    const char* what() const noexcept override { return "Operation aborted"; }
-};
+// Ends the operation that raised it; whoever shows errors to the user swallows it. One kind for
+// the engine and the dataset, so that one guard catches both.
+using SilentAbort = dbf::SilentAbort;
 
 // The framework's message texts.
 namespace messages {

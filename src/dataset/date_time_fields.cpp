@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dataset/value_text.h"
+#include "dbf/date_time.h"
 
 namespace dataset {
 
@@ -51,11 +52,11 @@ DateField::DateField(std::string fieldName) : DateTimeField(std::move(fieldName)
 std::optional<double> DateField::readDateTime() const {
     std::int32_t day = 0;
     if (!getData(&day, true)) return std::nullopt;
-    return static_cast<double>(day - kDateDelta);
+    return static_cast<double>(day - dbf::kDateDelta);
 }
 
 void DateField::writeDateTime(double value) {
-    const auto day = static_cast<std::int32_t>(std::trunc(value)) + kDateDelta;
+    const auto day = static_cast<std::int32_t>(std::trunc(value)) + dbf::kDateDelta;
     setData(&day, true);
 }
 

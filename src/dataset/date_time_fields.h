@@ -30,8 +30,6 @@ protected:
 
 class DateField : public DateTimeField {
 public:
-    // Day number of 30 December 1899 in the stored form.
-    static constexpr std::int32_t kDateDelta = 693594;
     explicit DateField(std::string fieldName = {});
     std::size_t dataSize() const override { return sizeof(std::int32_t); }
 

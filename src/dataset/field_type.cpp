@@ -48,7 +48,7 @@ constexpr std::array<TypeInfo, 26> kTypes = {{
 }};
 
 const TypeInfo& info(FieldType type) {
-    return type < kTypes.size() ? kTypes[type] : kTypes[ftUnknown];
+    return type >= 0 && static_cast<std::size_t>(type) < kTypes.size() ? kTypes[type] : kTypes[ftUnknown];
 }
 
 }  // namespace

@@ -1,40 +1,42 @@
-// The value kinds in which field values travel between a table's storage and its field objects.
-// The ordinals are stored and printed (in hexadecimal) by other layers, so they never change.
+// The value kinds in which field values travel between a table's storage and its field objects,
+// with the names and families that binding a field to a definition uses.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
+
+#include "dbf/field_type.h"
 
 namespace dataset {
 
-enum FieldType : std::uint8_t {
-    ftUnknown = 0,
-    ftString = 1,
-    ftSmallint = 2,
-    ftInteger = 3,
-    ftWord = 4,
-    ftBoolean = 5,
-    ftFloat = 6,
-    ftCurrency = 7,
-    ftBCD = 8,
-    ftDate = 9,
-    ftTime = 10,
-    ftDateTime = 11,
-    ftBytes = 12,
-    ftVarBytes = 13,
-    ftAutoInc = 14,
-    ftBlob = 15,
-    ftMemo = 16,
-    ftGraphic = 17,
-    ftFmtMemo = 18,
-    ftParadoxOle = 19,
-    ftDBaseOle = 20,
-    ftTypedBinary = 21,
-    ftCursor = 22,
-    ftFixedChar = 23,
-    ftWideString = 24,
-    ftLargeint = 25,
-};
+// The engine defines the kinds, since its value buffers are typed by them.
+using dbf::FieldType;
+using dbf::ftUnknown;
+using dbf::ftString;
+using dbf::ftSmallint;
+using dbf::ftInteger;
+using dbf::ftWord;
+using dbf::ftBoolean;
+using dbf::ftFloat;
+using dbf::ftCurrency;
+using dbf::ftBCD;
+using dbf::ftDate;
+using dbf::ftTime;
+using dbf::ftDateTime;
+using dbf::ftBytes;
+using dbf::ftVarBytes;
+using dbf::ftAutoInc;
+using dbf::ftBlob;
+using dbf::ftMemo;
+using dbf::ftGraphic;
+using dbf::ftFmtMemo;
+using dbf::ftParadoxOle;
+using dbf::ftDBaseOle;
+using dbf::ftTypedBinary;
+using dbf::ftCursor;
+using dbf::ftFixedChar;
+using dbf::ftWideString;
+using dbf::ftLargeint;
+
 
 // The name a binding message uses for the type ("LargeInt", "Integer", ...).
 std::string_view fieldTypeName(FieldType type);

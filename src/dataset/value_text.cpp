@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dbf/date_time.h"
+
 namespace dataset {
 
 std::string normalizeNumberText(std::string_view utf8) {
@@ -100,37 +102,6 @@ std::string formatScaled(std::int64_t value, int scale) {
     return out;
 }
 
-// Days between 1970-01-01 and 1899-12-30, the zero of the date-time count.
-constexpr std::int64_t kUnixToDateTime = 25569;
-
-std::int64_t daysFromCivil(int year, int month, int day) {
-    const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + kUnixToDateTime;
-}
-
-void civilFromDays(std::int64_t days, int& year, int& month, int& day) {
-    const std::int64_t z = days - kUnixToDateTime + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
-
-bool validCivilDate(int year, int month, int day) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 namespace {
 
 // Whole milliseconds of the day in a date-time, with the day they belong to. Before the zero
@@ -150,10 +121,9 @@ void split(double dateTime, std::int64_t& days, std::int64_t& millis) {
 std::string formatDate(double dateTime) {
     std::int64_t days = 0, millis = 0;
     split(dateTime, days, millis);
-    int y = 0, m = 0, d = 0;
-    civilFromDays(days, y, m, d);
+    const dbf::CalendarDate date = dbf::dateFromDayNumber(static_cast<std::int32_t>(days + dbf::kDateDelta));
     char text[24];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
     return text;
 }
 
@@ -194,8 +164,8 @@ std::optional<double> parseDateTime(std::string_view text) {
     if (!number(pos, 2, month)) return std::nullopt;
     separator(pos, "-/");
     if (!number(pos, 2, day)) return std::nullopt;
-    if (!validCivilDate(year, month, day)) return std::nullopt;
-    double value = static_cast<double>(daysFromCivil(year, month, day));
+    if (!dbf::isValidDate(year, month, day)) return std::nullopt;
+    double value = static_cast<double>(dbf::dayNumber({year, month, day}) - dbf::kDateDelta);
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == 'T')) ++pos;
     if (pos < text.size()) {
         if (!number(pos, 2, hour)) return std::nullopt;

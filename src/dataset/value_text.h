@@ -25,11 +25,6 @@ std::string formatFloat(double value);
 // A number scaled by 10^scale as decimal text without trailing zeros after the point.
 std::string formatScaled(std::int64_t value, int scale);
 
-// Proleptic Gregorian calendar against the date-time day count (0 = 30 December 1899).
-std::int64_t daysFromCivil(int year, int month, int day);
-void civilFromDays(std::int64_t days, int& year, int& month, int& day);
-bool validCivilDate(int year, int month, int day);
-
 // "YYYY-MM-DD", and "YYYY-MM-DD HH:MM:SS" when the value has a time of day (or always with
 // withTime); parsing also takes "/" or nothing between the parts.
 std::string formatDate(double dateTime);

@@ -17,8 +17,6 @@
 
 namespace dataset_test {
 
-using Lines = std::vector<std::string>;
-
 struct EventOrderCase {
     const char* name;
     // Brings the dataset into the state the operation starts from; not recorded.

@@ -12,6 +12,8 @@ namespace dataset_test {
 
 using namespace dataset;
 
+using Lines = std::vector<std::string>;
+
 std::string dataEventName(DataEvent event);
 
 class EventRecorder {

@@ -168,11 +168,11 @@ TEST(FieldWrites, WriteInBrowseIsKeptUntilPosted) {
 }
 
 TEST(ValueText, DatesAndScaledNumbers) {
-    EXPECT_EQ(daysFromCivil(1899, 12, 30), 0);
-    EXPECT_EQ(daysFromCivil(2024, 2, 29), 45351);
-    int y = 0, m = 0, d = 0;
-    civilFromDays(-693593, y, m, d);  // 1 January of year 1
-    EXPECT_EQ((std::vector<int>{y, m, d}), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(parseDateTime("1899-12-30"), 0.0);
+    EXPECT_EQ(parseDateTime("20240229"), 45351.0);
+    EXPECT_EQ(formatDate(-693593), "0001-01-01");
+    EXPECT_FALSE(parseDateTime("2023-02-29"));
+    EXPECT_FALSE(parseDateTime("2024-01-01 24:00"));
     EXPECT_EQ(formatScaled(-123450, 4), "-12.345");
     EXPECT_EQ(formatScaled(5, 4), "0.0005");
     EXPECT_EQ(parseScaled("-12.345", 4), -123450);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dataset/date_time_fields.h"
+#include "dbf/date_time.h"
 
 namespace dataset_test {
 
@@ -43,7 +44,7 @@ void MemoryDataSet::addStoredRow(const std::vector<Variant>& values, bool delete
                 break;
             }
             case ftDate: {
-                const auto n = static_cast<std::int32_t>(std::get<DateTime>(v).days) + DateField::kDateDelta;
+                const auto n = static_cast<std::int32_t>(std::get<DateTime>(v).days) + dbf::kDateDelta;
                 std::memcpy(at + 1, &n, 4);
                 break;
             }

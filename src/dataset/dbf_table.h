@@ -1,0 +1,217 @@
+// The table object through which the program reads and writes one DBF file: a dataset whose
+// rows are the file's records, in physical order. It owns the file object while open, fetches
+// rows into the framework's row buffers, reads and writes field values in record images, and
+// carries the editing protocol (record locks, appending, deletion marks), packing and
+// exclusive access.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dataset/data_set.h"
+#include "dbf/dbf_file.h"
+#include "dbf/dbf_globals.h"
+
+namespace dataset {
+
+class VirtualCursor;
+
+enum DbfOpenMode { omNormal, omAutoCreate, omTemporary };
+enum DbfStorage { stoFile, stoMemory };
+
+class DbfTable : public DataSet {
+public:
+    using AutoCreateEvent = std::function<void(DbfTable& sender, bool& doCreate)>;
+    using LanguageWarningEvent = std::function<void(DbfTable& sender, dbf::DbfLanguageAction& action)>;
+    // Converts source into destination; answers the length produced, or -1 for "all of it".
+    using TranslateEvent =
+        std::function<int(DbfTable& sender, std::string_view source, std::string& destination, bool toFile)>;
+    using ProgressEvent =
+        std::function<void(DbfTable& sender, int position, int max, bool& aborted, const std::string& message)>;
+
+    explicit DbfTable(std::string name = {});
+    ~DbfTable() override;
+
+    // --- where the table is
+    const std::string& filePath() const { return m_relativePath; }
+    void setFilePath(std::string_view folder);
+    const std::string& filePathFull() const { return m_absolutePath; }
+    void setFilePathFull(std::string_view folder) { setFilePath(folder); }
+    const std::string& absolutePath() const { return m_absolutePath; }
+    const std::string& tableName() const { return m_tableName; }
+    // A name with a folder part also sets the folder (refused on an open dataset, after the
+    // name has been stored).
+    void setTableName(std::string_view name);
+    std::string fullFileName() const { return m_absolutePath + m_tableName; }
+
+    // --- how it is opened
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool value);
+    bool exclusive() const { return m_exclusive; }
+    void setExclusive(bool value);
+    bool showDeleted() const { return m_showDeleted; }
+    void setShowDeleted(bool value);
+    int tableLevel() const { return m_tableLevel; }
+    void setTableLevel(int level);
+    int languageId() const { return m_languageId; }
+    void setLanguageId(int id);
+    DbfOpenMode openMode() const { return m_openMode; }
+    void setOpenMode(DbfOpenMode mode);
+    DbfStorage storage() const { return m_storage; }
+    void setStorage(DbfStorage storage);
+    // The stream of stoMemory; the caller keeps it alive while the table uses it.
+    dbf::Stream* userStream() const { return m_userStream; }
+    void setUserStream(dbf::Stream* stream);
+    dbf::DateTimeHandling dateTimeHandling() const { return m_dateTimeHandling; }
+    void setDateTimeHandling(dbf::DateTimeHandling value) { m_dateTimeHandling = value; }
+    bool storeDefs() const { return m_storeDefs; }
+    void setStoreDefs(bool value) { m_storeDefs = value; }
+    bool filtered() const { return m_filtered; }
+    void setFiltered(bool value);
+
+    // --- what is open
+    // The file's code page in use, 0 when closed; the level-7 language-driver name.
+    int codePage() const;
+    std::string languageStr() const;
+    const dbf::DbfFieldDefs* dbfFieldDefs() const;
+    dbf::DbfFile* dbfFile() const { return m_dbfFile.get(); }
+    dbf::DbfTranslationMode translationMode() const { return m_translationMode; }
+    bool disableResyncOnPost() const { return m_disableResyncOnPost; }
+    void setDisableResyncOnPost(bool value) { m_disableResyncOnPost = value; }
+    bool canModify() const override;
+
+    // --- record numbers
+    int recNo() const override;
+    void setRecNo(int value) override;
+    int recordCount() const override;
+    int physicalRecNo() const;
+    void setPhysicalRecNo(int value);
+    // The rows that browsing shows; the current row stays where it is.
+    int exactRecordCount();
+    int physicalRecordCount() const;
+    bool isDeleted() const;
+    bool isSequenced() const { return !m_filtered; }
+    int compareBookmarks(const Bookmark& a, const Bookmark& b) const override;
+    // After a post in exclusive use the window is not fetched again (the row is as written).
+    void resync(ResyncMode mode) override;
+
+    // --- editing, packing, exclusive use
+    // Takes back the deletion mark of the current row (in edit state, until posted).
+    void undelete();
+    void tryExclusive();
+    void endExclusive();
+    void packTable();
+    bool lockTable(bool wait);
+    void unlockTable();
+    void batchStart();
+    void batchFinish();
+    // Creates the table file from FieldDefs (at TableLevel, with LanguageID).
+    void createTable();
+
+    Variant lookup(std::string_view keyFields, const std::vector<Variant>& keyValues,
+                   std::string_view resultField) override;
+
+    // --- other rows, for controls that show many at once
+    // Runs read with field access meaning record physicalRecNo, without moving the current row,
+    // touching the row window or sending notifications. False (read not run) when that record
+    // does not exist or is not shown (marked deleted, filtered out).
+    bool readPhysicalRow(int physicalRecNo, const std::function<void()>& read);
+    // The physical numbers of the rows browsing shows, in order; the current row stays.
+    std::vector<int> visibleRecNos();
+
+    // --- events of the table object
+    AutoCreateEvent beforeAutoCreate;
+    LanguageWarningEvent onLanguageWarning;
+    TranslateEvent onTranslate;
+    ProgressEvent onProgress;
+    dbf::IndexInvalidHandler onIndexInvalid;
+    dbf::IndexMissingHandler onIndexMissing;
+    dbf::LocaleErrorHandler onLocaleError;
+
+protected:
+    std::unique_ptr<char[]> allocateRowBuffer() override;
+    GetResult fetchRow(char* buffer, GetMode mode, bool reportErrors) override;
+    void openTableCursor() override;
+    void closeTableCursor() override;
+    bool cursorIsOpen() const override { return m_cursor != nullptr; }
+    void moveCursorToStart() override;
+    void moveCursorToEnd() override;
+    void moveCursorToRow(char* buffer) override;
+    void moveCursorToBookmark(const Bookmark& bookmark) override;
+    void initRowBuffer(char* buffer) override;
+    void clearCalculatedArea(char* buffer) override;
+    BookmarkFlag bookmarkFlag(const char* buffer) const override;
+    void setBookmarkFlag(char* buffer, BookmarkFlag flag) override;
+    Bookmark bookmarkData(const char* buffer) const override;
+    void setBookmarkData(char* buffer, const Bookmark& bookmark) override;
+    void beginRowEdit() override;
+    void writeRow() override;
+    void abandonRowEdit() override;
+    void markRowDeleted() override;
+    void addRowDirect(bool append) override;
+    void refreshFromFile() override;
+    void loadFieldDefsFromFile() override;
+    bool getFieldData(const Field& field, void* buffer, bool nativeFormat) override;
+    void setFieldData(Field& field, const void* buffer, bool nativeFormat) override;
+    std::string translate(std::string_view text, bool toFile) override;
+    unsigned ansiCodePage() const override;
+    void doBeforeScroll() override;
+    void doAfterScroll() override;
+    void dataEvent(DataEvent event, Field* field = nullptr, int info = 0) override;
+    char* stateBuffer(DataSetState state) const override;
+    bool isDatabaseError(const std::exception& error) const override;
+
+private:
+    std::unique_ptr<dbf::DbfFile> createFileObject(dbf::PagedFileMode mode);
+    bool fileExists() const;
+    void createMissingTable();
+    void copyFieldDefsFromFile();
+    void updateLockState();
+    void determineTranslationMode();
+    void writeRowImage(bool checkRequired);
+    bool readCurrentRow(char* buffer);
+    bool acceptRow(char* buffer);
+    void refreshSingleRow();
+    void refetchAfterPack(int newRecNo);
+    int liveRecNoAfterPack(int recNo);
+    std::size_t imageSize() const;
+    char* imageOf(char* buffer) const;
+
+    // Where and how.
+    std::string m_relativePath;
+    std::string m_absolutePath;
+    std::string m_tableName;
+    bool m_readOnly = false;
+    bool m_exclusive = false;
+    bool m_showDeleted = false;
+    bool m_filtered = false;
+    int m_tableLevel = 5;
+    int m_languageId;
+    DbfOpenMode m_openMode = omNormal;
+    DbfStorage m_storage = stoFile;
+    dbf::Stream* m_userStream = nullptr;
+    // The stream a stoMemory table without a caller's stream is created in and kept.
+    std::unique_ptr<dbf::MemoryStream> m_ownStream;
+    dbf::DateTimeHandling m_dateTimeHandling = dbf::dtBDETimeStamp;
+    bool m_storeDefs = false;
+
+    // While open.
+    std::unique_ptr<dbf::DbfFile> m_dbfFile;
+    std::unique_ptr<VirtualCursor> m_cursor;
+    std::unique_ptr<char[]> m_tempBuffer;
+    // The buffer readPhysicalRow reads into, apart from the scans' scratch buffer.
+    std::unique_ptr<char[]> m_rowReadBuffer;
+    char* m_filterBuffer = nullptr;
+    dbf::DbfTranslationMode m_translationMode = dbf::tmNoneNeeded;
+    int m_editingRecNo = -1;
+    bool m_posting = false;
+    bool m_disableResyncOnPost = false;
+    bool m_scrolling = false;
+    bool m_inBatch = false;
+};
+
+}  // namespace dataset

@@ -1,0 +1,81 @@
+// The table's side of the editing protocol: the record lock of an edit, writing a row back
+// (rewriting it, or appending a new one), deletion marks and their recall.
+#include "dataset/dbf_cursor.h"
+#include "dataset/dbf_table.h"
+#include "dataset/row_buffer.h"
+
+namespace dataset {
+
+void DbfTable::beginRowEdit() {
+    m_editingRecNo = m_cursor->physicalRecNo();
+    try {
+        // With a one-row window the lock step may re-read the row from a re-read shared buffer.
+        m_dbfFile->lockRecord(m_editingRecNo, RowBufferHeader::image(activeBuffer()), bufferCount() == 1);
+    } catch (...) {
+        m_editingRecNo = -1;
+        throw;
+    }
+}
+
+void DbfTable::writeRow() { writeRowImage(true); }
+
+void DbfTable::writeRowImage(bool checkRequired) {
+    if (checkRequired) checkRequiredValues();
+    char* buffer = activeBuffer();
+    char* image = RowBufferHeader::image(buffer);
+    if (state() == dsEdit) {
+        m_dbfFile->unlockRecord(m_editingRecNo, image);
+        m_editingRecNo = -1;
+    } else if (state() == dsInsert) {
+        const int recNo = m_dbfFile->insert(image);
+        if (recNo > 0) {
+            m_cursor->setPhysicalRecNo(recNo);
+            RowBufferHeader::setPhysicalRecNo(buffer, recNo);
+            RowBufferHeader::setBookmarkFlag(buffer, bfCurrent);
+            RowBufferHeader::setSequentialRecNo(buffer, m_cursor->sequentialRecNo());
+        }
+    }
+    m_posting = true;
+}
+
+void DbfTable::abandonRowEdit() {
+    if (m_editingRecNo >= 0) {
+        m_dbfFile->unlockPage(m_editingRecNo);
+        m_editingRecNo = -1;
+    }
+}
+
+// The marked row is written without the required-value check: a row whose required field is
+// empty must still be removable, or a broken row could never be deleted.
+void DbfTable::markRowDeleted() {
+    beginRowEdit();
+    setState(dsEdit);
+    char* image = RowBufferHeader::image(activeBuffer());
+    image[0] = '*';
+    m_dbfFile->recordDeleted(m_editingRecNo, image);
+    writeRowImage(false);
+}
+
+void DbfTable::undelete() {
+    if (state() != dsEdit) edit();
+    char* image = RowBufferHeader::image(activeBuffer());
+    if (image[0] != '*') return;
+    const int recNo = m_cursor->physicalRecNo();
+    m_dbfFile->recordRecalled(recNo, image);
+    image[0] = ' ';
+    m_dbfFile->writeRecord(recNo, image);
+}
+
+void DbfTable::addRowDirect(bool) {
+    // The framework has filled the active buffer as a new row; it is appended like a posted insert.
+    const DataSetState previous = setTempState(dsInsert);
+    try {
+        writeRowImage(true);
+    } catch (...) {
+        restoreState(previous);
+        throw;
+    }
+    restoreState(previous);
+}
+
+}  // namespace dataset

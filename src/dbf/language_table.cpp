@@ -63,6 +63,8 @@ int findLanguageId(int codePage, bool preferFoxPro, Matches matches)
     int foxProId = 0;
     for (int id = 0; id < 256; ++id) {
         const LanguageDriver& d = kLanguageDrivers[static_cast<std::size_t>(id)];
+        // Ids without an entry (code page 0) describe no language and are never an answer.
+        if (d.codePage == 0) continue;
         if ((codePage == 0 || d.codePage == codePage) && matches(d)) {
             if (isFoxProLanguageId(id)) foxProId = id;
             else dBaseId = id;
@@ -120,6 +122,7 @@ int languageIdForLocale(int codePage, std::uint32_t locale, bool preferFoxPro)
 
 std::string buildLanguageDriverName(int codePage, std::uint32_t locale, bool foxPro)
 {
+    if (codePage == 0) return {};  // a table without a code page gets no name rather than "DB0..."
     const int id = languageIdForLocale(codePage, locale, foxPro);
     const LanguageDriver& d = kLanguageDrivers[static_cast<std::size_t>(id)];
     if (d.name == Name::none) return {};
@@ -130,6 +133,7 @@ std::string buildLanguageDriverName(int codePage, std::uint32_t locale, bool fox
 
 int languageIdFromName(std::string_view name)
 {
+    if (name.empty()) return 0;
     const bool foxPro = name.substr(0, 3) == "FOX";
     // Characters counted from 1: FoxPro names carry the suffix in 4-5 and the code page in
     // 6-8, dBase names the code page in 3-5 and the suffix in 6-8.

@@ -63,13 +63,7 @@ std::string decodeWithTable(std::string_view bytes, const SingleByteTable& table
 {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const char32_t code = table.toUnicode(static_cast<unsigned char>(c));
-        if (code < 0x80)
-            out += static_cast<char>(code);
-        else
-            appendUtf8(out, code == SingleByteTable::kNoCharacter ? kReplacementCharacter : code);
-    }
+    for (const char c : bytes) out += table.toUtf8(static_cast<unsigned char>(c));
     return out;
 }
 
@@ -78,9 +72,22 @@ std::string encodeWithTable(std::string_view utf8, const SingleByteTable& table)
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const Utf8Unit unit = readUtf8(utf8, pos);
-        pos += unit.length;
-        const int byte = unit.valid ? table.fromUnicode(unit.code) : -1;
+        // ASCII and two-byte sequences (every letter of the 8-bit pages' scripts) inline.
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        int byte;
+        if (lead < 0x80) {
+            byte = table.fromUnicode(lead);
+            ++pos;
+        } else if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[pos + 1]) & 0xC0) == 0x80) {
+            byte = table.fromUnicode((static_cast<char32_t>(lead & 0x1F) << 6) |
+                                     (static_cast<unsigned char>(utf8[pos + 1]) & 0x3F));
+            pos += 2;
+        } else {
+            const Utf8Unit unit = readUtf8(utf8, pos);
+            pos += unit.length;
+            byte = unit.valid ? table.fromUnicode(unit.code) : -1;
+        }
         out += byte < 0 ? '?' : static_cast<char>(byte);
     }
     return out;

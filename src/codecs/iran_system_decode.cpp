@@ -3,7 +3,7 @@
 // is put back, and Persian bytes come in runs decoded glyph by glyph.
 #include "codecs/iran_system.h"
 
-#include "codecs/utf8.h"
+#include "codecs/output_buffer.h"
 
 #include <array>
 #include <cstdint>
@@ -119,23 +119,31 @@ constexpr auto kScanClass = [] {
     return classes;
 }();
 
-// UTF-8 of each glyph byte's text, built once.
-struct GlyphText {
-    std::array<std::string, 256> text;
-    GlyphText()
-    {
-        for (const auto& glyph : kGlyphs)
-            for (unsigned b = glyph.first; b <= glyph.last; ++b) appendUtf8(text[b], glyph.character);
-        appendUtf8(text[kLamAlef], 0x0644);
-        appendUtf8(text[kLamAlef], 0x0627);
-        text[' '] = " ";
-    }
+// UTF-8 of each glyph byte's text (the lam-alef ligature gives lam and alef: four bytes).
+struct GlyphUtf8 {
+    char bytes[4];
+    std::uint8_t length;
 };
-const GlyphText& glyphText()
+
+constexpr void appendUtf8Bytes(GlyphUtf8& glyph, char32_t code)
 {
-    static const GlyphText table;
-    return table;
+    if (code < 0x80) {
+        glyph.bytes[glyph.length++] = static_cast<char>(code);
+    } else {  // every glyph character lies below U+0800
+        glyph.bytes[glyph.length++] = static_cast<char>(0xC0 | (code >> 6));
+        glyph.bytes[glyph.length++] = static_cast<char>(0x80 | (code & 0x3F));
+    }
 }
+
+constexpr auto kGlyphText = [] {
+    std::array<GlyphUtf8, 256> table{};
+    for (const auto& glyph : kGlyphs)
+        for (unsigned b = glyph.first; b <= glyph.last; ++b) appendUtf8Bytes(table[b], glyph.character);
+    appendUtf8Bytes(table[kLamAlef], 0x0644);
+    appendUtf8Bytes(table[kLamAlef], 0x0627);
+    appendUtf8Bytes(table[' '], ' ');
+    return table;
+}();
 
 unsigned byteAt(std::string_view s, std::size_t i)
 {
@@ -155,47 +163,47 @@ char latinRunCharacter(unsigned b)
 
 // A run was taken backwards from the byte before `end` down to `begin`, so its first byte taken
 // (T[1]) is stored[end-1] and its last (T[n]) is stored[begin]; "T reversed" is the stored order.
-void appendStoredOrder(std::string& out, std::string_view stored, std::size_t begin, std::size_t end,
-                       char (*character)(unsigned))
+template <typename Character>
+void appendStoredOrder(OutputBuffer& out, std::string_view stored, std::size_t begin, std::size_t end,
+                       Character character)
 {
-    for (std::size_t i = begin; i < end; ++i) out += character(byteAt(stored, i));
+    for (std::size_t i = begin; i < end; ++i) out.put(character(byteAt(stored, i)));
 }
 
-void appendNumberRun(std::string& out, std::string_view stored, std::size_t begin, std::size_t end)
+void appendNumberRun(OutputBuffer& out, std::string_view stored, std::size_t begin, std::size_t end)
 {
     const char lastTaken = numberRunCharacter(byteAt(stored, begin));
     const char firstTaken = numberRunCharacter(byteAt(stored, end - 1));
     if (lastTaken == '/' || lastTaken == '.') {
         // A separator visually left of the number ends it: "123." was stored as ". 1 2 3".
         appendStoredOrder(out, stored, begin + 1, end, numberRunCharacter);
-        out += lastTaken;
+        out.put(lastTaken);
     } else if (firstTaken == '/' || firstTaken == '.' || firstTaken == '-') {
         // A sign or separator visually right of the number leads it.
-        out += firstTaken;
+        out.put(firstTaken);
         appendStoredOrder(out, stored, begin, end - 1, numberRunCharacter);
     } else {
         appendStoredOrder(out, stored, begin, end, numberRunCharacter);
     }
 }
 
-void appendLatinRun(std::string& out, std::string_view stored, std::size_t begin, std::size_t end)
+void appendLatinRun(OutputBuffer& out, std::string_view stored, std::size_t begin, std::size_t end)
 {
     if (latinRunCharacter(byteAt(stored, begin)) == '-') {
         appendStoredOrder(out, stored, begin + 1, end, latinRunCharacter);
-        out += '-';
+        out.put('-');
     } else {
         appendStoredOrder(out, stored, begin, end, latinRunCharacter);
     }
 }
 
-void appendPersianRun(std::string& out, std::string_view stored, std::size_t begin, std::size_t end)
+void appendPersianRun(OutputBuffer& out, std::string_view stored, std::size_t begin, std::size_t end)
 {
-    const GlyphText& glyphs = glyphText();
     // Taken backwards, the run is already in logical order.
     for (std::size_t i = end; i-- > begin;) {
         const unsigned b = byteAt(stored, i);
-        out += glyphs.text[b];
-        if (kIsWordEnding[b] && i > begin && byteAt(stored, i - 1) > 138) out += ' ';
+        out.putUpToFour(kGlyphText[b].bytes, kGlyphText[b].length);
+        if (kIsWordEnding[b] && i > begin && byteAt(stored, i - 1) > 138) out.put(' ');
     }
 }
 
@@ -212,8 +220,9 @@ std::size_t runBegin(std::string_view stored, std::size_t end, const std::array<
 
 std::string iranSystemToUnicode(std::string_view stored)
 {
-    std::string out;
-    out.reserve(stored.size() * 2);
+    // A byte gives at most four bytes of text (the ligature), plus the slack putUpToFour needs.
+    OutputBuffer out;
+    out.makeRoom(stored.size() * 4 + 4);
     std::size_t end = stored.size();  // the scan stands on the byte before `end`
     while (end > 0) {
         const unsigned b = byteAt(stored, end - 1);
@@ -222,10 +231,10 @@ std::string iranSystemToUnicode(std::string_view stored)
         case ScanClass::Dropped:
             break;
         case ScanClass::OpenParen:
-            out += ')';
+            out.put(')');
             break;
         case ScanClass::CloseParen:
-            out += '(';
+            out.put('(');
             break;
         case ScanClass::NumberRun:
             begin = runBegin(stored, end, kIsNumberMember);
@@ -240,12 +249,12 @@ std::string iranSystemToUnicode(std::string_view stored)
             appendPersianRun(out, stored, begin, end);
             break;
         case ScanClass::Copied:
-            out += static_cast<char>(b);  // control characters and ASCII punctuation only
+            out.put(static_cast<char>(b));  // control characters and ASCII punctuation only
             break;
         }
         end = begin;
     }
-    return out;
+    return out.take();
 }
 
 }  // namespace codecs

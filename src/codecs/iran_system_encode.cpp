@@ -5,6 +5,7 @@
 #include "codecs/iran_system.h"
 
 #include "codecs/code_page.h"
+#include "codecs/output_buffer.h"
 #include "codecs/utf8.h"
 
 #include <array>
@@ -39,20 +40,28 @@ char32_t foldCharacter(char32_t code)
     return code;
 }
 
-// Folds every well-formed character; malformed bytes pass on to the code page conversion,
-// which turns them into '?'.
+// Folds every well-formed character. All the folded characters are two-byte sequences, so
+// everything else, malformed bytes included, is copied as it stands; the code page conversion
+// turns malformed bytes into '?'.
 std::string foldText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const Utf8Unit unit = readUtf8(text, pos);
-        if (unit.valid && unit.code >= 0x80)
-            appendUtf8(out, foldCharacter(unit.code));
-        else
-            out.append(text.substr(pos, unit.length));
-        pos += unit.length;
+    std::size_t copied = 0;  // text before this has been appended
+    for (std::size_t pos = 0; pos + 1 < text.size(); ++pos) {
+        const auto lead = static_cast<unsigned char>(text[pos]);
+        const auto next = static_cast<unsigned char>(text[pos + 1]);
+        if (lead < 0xC2 || lead > 0xDF || (next & 0xC0) != 0x80) continue;
+        const char32_t code = (static_cast<char32_t>(lead & 0x1F) << 6) | (next & 0x3F);
+        const char32_t folded = foldCharacter(code);
+        if (folded != code) {
+            out.append(text.substr(copied, pos - copied));
+            appendUtf8(out, folded);
+            copied = pos + 2;
+        }
+        ++pos;
     }
+    out.append(text.substr(copied));
     return out;
 }
 
@@ -63,13 +72,11 @@ std::vector<std::string_view> splitLines(std::string_view text)
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t stop = text.find_first_of("\r\n", start);
-        if (stop == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
+        std::size_t stop = start;
+        while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
         lines.push_back(text.substr(start, stop - start));
-        start = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+        if (stop == text.size()) break;
+        start = stop + (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1);
     }
     return lines;
 }
@@ -204,51 +211,49 @@ bool isSeparator(unsigned b)
 }
 
 // A run taken backwards from `end` - 1 to `begin`: "the run reversed" is the line's own order.
-void appendMapped(std::string& out, std::string_view line, std::size_t begin, std::size_t end)
+void appendMapped(OutputBuffer& out, std::string_view line, std::size_t begin, std::size_t end)
 {
-    for (std::size_t i = begin; i < end; ++i) out += static_cast<char>(kGlyphTable[byteAt(line, i)][0]);
+    for (std::size_t i = begin; i < end; ++i) out.put(static_cast<char>(kGlyphTable[byteAt(line, i)][0]));
 }
 
-void appendNumberRun(std::string& out, std::string_view line, std::size_t begin, std::size_t end)
+void appendNumberRun(OutputBuffer& out, std::string_view line, std::size_t begin, std::size_t end)
 {
     const unsigned logicalFirst = byteAt(line, begin);
     const unsigned logicalLast = byteAt(line, end - 1);
     if (isSeparator(logicalFirst)) {
         // ".5" is drawn "5." : the leading separator goes to the left end.
         appendMapped(out, line, begin + 1, end);
-        out += static_cast<char>(logicalFirst);
+        out.put(static_cast<char>(logicalFirst));
     } else if (isSeparator(logicalLast)) {
-        out += static_cast<char>(logicalLast);
+        out.put(static_cast<char>(logicalLast));
         appendMapped(out, line, begin, end - 1);
     } else {
         appendMapped(out, line, begin, end);
     }
 }
 
-void appendLatinRun(std::string& out, std::string_view line, std::size_t begin, std::size_t end)
+void appendLatinRun(OutputBuffer& out, std::string_view line, std::size_t begin, std::size_t end)
 {
-    if (byteAt(line, begin) == '-') {
-        out.append(line.substr(begin + 1, end - begin - 1));
-        out += '-';
-    } else {
-        out.append(line.substr(begin, end - begin));
-    }
+    const bool hyphenLast = byteAt(line, begin) == '-';
+    for (std::size_t i = hyphenLast ? begin + 1 : begin; i < end; ++i) out.put(line[i]);
+    if (hyphenLast) out.put('-');
 }
 
 // Taken backwards, the run is in visual order; each letter's logical neighbours are the bytes on
 // either side of it within the run, nothing (0) beyond its ends.
-void appendPersianRun(std::string& out, std::string_view line, std::size_t begin, std::size_t end)
+void appendPersianRun(OutputBuffer& out, std::string_view line, std::size_t begin, std::size_t end)
 {
     for (std::size_t i = end; i-- > begin;) {
         const unsigned following = i + 1 < end ? byteAt(line, i + 1) : 0;
         const unsigned preceding = i > begin ? byteAt(line, i - 1) : 0;
         const int form = (kIsWordBreak[following] ? 2 : 0) + (kIsNonJoining[preceding] ? 0 : 1);
-        out += static_cast<char>(kGlyphTable[byteAt(line, i)][form]);
+        out.put(static_cast<char>(kGlyphTable[byteAt(line, i)][form]));
     }
 }
 
-void appendEncodedLine(std::string& out, std::string_view line)
+void appendEncodedLine(OutputBuffer& out, std::string_view line)
 {
+    out.makeRoom(line.size());  // every byte of the line gives at most one
     std::size_t end = line.size();
     while (end > 0) {
         const unsigned b = byteAt(line, end - 1);
@@ -257,10 +262,10 @@ void appendEncodedLine(std::string& out, std::string_view line)
         case ScanClass::Dropped:
             break;
         case ScanClass::OpenParen:
-            out += ')';
+            out.put(')');
             break;
         case ScanClass::CloseParen:
-            out += '(';
+            out.put('(');
             break;
         case ScanClass::NumberRun:
             begin = runBegin(line, end, kIsNumberMember);
@@ -275,7 +280,7 @@ void appendEncodedLine(std::string& out, std::string_view line)
             appendPersianRun(out, line, begin, end);
             break;
         case ScanClass::Copied:
-            out += static_cast<char>(b);
+            out.put(static_cast<char>(b));
             break;
         }
         end = begin;
@@ -287,15 +292,18 @@ void appendEncodedLine(std::string& out, std::string_view line)
 std::string unicodeToIranSystem(std::string_view text)
 {
     const std::string folded = foldText(text);
-    std::string out;
-    out.reserve(text.size());
+    OutputBuffer out;
     bool first = true;
     for (const std::string_view line : splitLines(folded)) {
-        if (!first) out += "\r\n";
+        if (!first) {
+            out.makeRoom(2);
+            out.put('\r');
+            out.put('\n');
+        }
         first = false;
         appendEncodedLine(out, encodeCodePage(line, kWorkingCodePage));
     }
-    return out;
+    return out.take();
 }
 
 }  // namespace codecs

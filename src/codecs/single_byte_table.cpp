@@ -3,15 +3,24 @@
 
 #include "codecs/code_page_720.h"
 #include "codecs/iconv_converter.h"
+#include "codecs/utf8.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 namespace codecs {
 
 SingleByteTable::SingleByteTable(const std::array<char32_t, 256>& characters)
     : m_toUnicode(characters)
 {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        std::string utf8;
+        appendUtf8(utf8, characters[byte] == kNoCharacter ? U'\uFFFD' : characters[byte]);
+        m_utf8[byte] = {};
+        utf8.copy(m_utf8[byte].bytes, utf8.size());
+        m_utf8[byte].length = static_cast<std::uint8_t>(utf8.size());
+    }
     m_lowToByte.fill(-1);
     // Where several bytes give one character, the lowest byte is the one written back.
     for (int byte = 255; byte >= 0; --byte) {
@@ -27,9 +36,8 @@ SingleByteTable::SingleByteTable(const std::array<char32_t, 256>& characters)
     std::sort(m_highToByte.begin(), m_highToByte.end());
 }
 
-int SingleByteTable::fromUnicode(char32_t code) const
+int SingleByteTable::fromUnicodeAbove0800(char32_t code) const
 {
-    if (code < m_lowToByte.size()) return m_lowToByte[code];
     const auto found = std::lower_bound(m_highToByte.begin(), m_highToByte.end(),
                                         std::pair<char32_t, unsigned char>{code, 0});
     return found != m_highToByte.end() && found->first == code ? found->second : -1;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,11 +20,26 @@ public:
     explicit SingleByteTable(const std::array<char32_t, 256>& characters);
 
     char32_t toUnicode(unsigned char byte) const { return m_toUnicode[byte]; }
+    // UTF-8 of the byte's character, U+FFFD where it has none.
+    std::string_view toUtf8(unsigned char byte) const
+    {
+        return {m_utf8[byte].bytes, m_utf8[byte].length};
+    }
     // The byte of the character, or -1 when the page lacks it.
-    int fromUnicode(char32_t code) const;
+    int fromUnicode(char32_t code) const
+    {
+        return code < m_lowToByte.size() ? m_lowToByte[code] : fromUnicodeAbove0800(code);
+    }
 
 private:
+    struct Utf8Bytes {
+        char bytes[4];
+        std::uint8_t length;
+    };
+    int fromUnicodeAbove0800(char32_t code) const;
+
     std::array<char32_t, 256> m_toUnicode;
+    std::array<Utf8Bytes, 256> m_utf8;
     // Characters below U+0800 (Latin, Greek, Cyrillic, Hebrew, Arabic) by direct index; the
     // few others (punctuation, box drawing) in a sorted list.
     std::array<std::int16_t, 0x800> m_lowToByte;

@@ -4,7 +4,7 @@
 namespace dbf::index {
 
 ExpressionError::ExpressionError(const std::string& problem, std::size_t position)
-    : std::runtime_error("Error in expression at position " + std::to_string(position) + ": " + problem),
+    : ExpressionParserError("Error in expression at position " + std::to_string(position) + ": " + problem),
       m_problem(problem),
       m_position(position)
 {

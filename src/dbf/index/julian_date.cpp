@@ -1,5 +1,4 @@
-// Gregorian calendar arithmetic on Julian day numbers (the civil-from-days algorithm counted from
-// 1 March of year 0, shifted by the Julian day of that date) and the date texts.
+// Julian day numbers over the engine's day numbers, and the date texts.
 #include "dbf/index/julian_date.h"
 
 #include <cstdio>
@@ -7,16 +6,8 @@
 namespace dbf::index {
 
 namespace {
-// Julian day number of 1 March of year 0 (proleptic Gregorian), the origin of the algorithm.
-constexpr long kMarch1Year0 = 1721120;
-
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int year, int month)
-{
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
+// The engine counts 1 January of year 1 as day 1; Julian day numbers count it as 1721426.
+constexpr JulianDay kDayNumberToJulianDay = kFirstJulianDay - 1;
 
 bool isBlankText(std::string_view text)
 {
@@ -28,38 +19,15 @@ bool isBlankText(std::string_view text)
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-bool isValidCivilDate(int year, int month, int day)
-{
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
-}
-
 std::optional<JulianDay> julianDayFromCivil(int year, int month, int day)
 {
-    if (!isValidCivilDate(year, month, day)) return std::nullopt;
-    // Count from March so that the leap day is the last day of the counted year.
-    const long y = month <= 2 ? year - 1 : year;
-    const long era = y / 400;  // years are positive here
-    const long yearOfEra = y - era * 400;
-    const long dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return static_cast<JulianDay>(era * 146097 + dayOfEra + kMarch1Year0);
+    if (!dbf::isValidDate(year, month, day)) return std::nullopt;
+    return dbf::dayNumber({year, month, day}) + kDayNumberToJulianDay;
 }
 
 bool isValidJulianDay(JulianDay day) { return day >= kFirstJulianDay && day <= kLastJulianDay; }
 
-CivilDate civilFromJulianDay(JulianDay day)
-{
-    const long z = static_cast<long>(day) - kMarch1Year0;
-    const long era = z / 146097;
-    const long dayOfEra = z - era * 146097;
-    const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const long mp = (5 * dayOfYear + 2) / 153;
-    const int d = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int y = static_cast<int>(yearOfEra + era * 400 + (m <= 2 ? 1 : 0));
-    return {y, m, d};
-}
+CivilDate civilFromJulianDay(JulianDay day) { return dbf::dateFromDayNumber(day - kDayNumberToJulianDay); }
 
 std::string dateToDtos(JulianDay day)
 {

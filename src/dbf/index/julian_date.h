@@ -1,8 +1,9 @@
 // Calendar dates as Julian day numbers, the form in which dBase index files keep date keys,
 // and the date texts of the expression language: DTOS "YYYYMMDD", DTOC and CTOD "MM/DD/YY".
-// Dates are proleptic Gregorian, years 1 to 9999.
+// Dates are proleptic Gregorian, years 1 to 9999; the day arithmetic is the engine's.
 #pragma once
 
+#include "dbf/date_time.h"
 #include "dbf/index/expression_value.h"
 
 #include <optional>
@@ -11,19 +12,13 @@
 
 namespace dbf::index {
 
-struct CivilDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    bool operator==(const CivilDate&) const = default;
-};
+using CivilDate = dbf::CalendarDate;
 
 inline constexpr JulianDay kFirstJulianDay = 1721426;  // 1 January 0001
 inline constexpr JulianDay kLastJulianDay = 5373484;   // 31 December 9999
 // Day 0 of the system's date-time doubles, 30 December 1899.
 inline constexpr JulianDay kDateTimeEpochJulianDay = 2415019;
 
-bool isValidCivilDate(int year, int month, int day);
 // Nothing for a date outside years 1 to 9999 or a day the month does not have.
 std::optional<JulianDay> julianDayFromCivil(int year, int month, int day);
 // Expects a day between kFirstJulianDay and kLastJulianDay.

@@ -84,6 +84,14 @@ TEST(ExpressionErrors, NamePositionAndProblem)
     }
 }
 
+TEST(ExpressionErrors, AreTheEnginesExpressionErrors)
+{
+    // The table catches index expression failures as the engine's error kind.
+    const MemoryRecord record = test::makeTestRecord();
+    EXPECT_THROW(Expression::parse("AGE +", record), dbf::ExpressionParserError);
+    EXPECT_THROW(Expression::parse("CHR(AGE * 10)", record).evaluate(record), dbf::DbfError);
+}
+
 TEST(ExpressionErrors, LongChainsOfConstantsFoldAndStayShallow)
 {
     const MemoryRecord record = test::makeTestRecord();

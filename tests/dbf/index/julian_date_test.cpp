@@ -32,7 +32,7 @@ TEST(JulianDate, EveryDayRoundTripsAndFollowsItsPredecessor)
     CivilDate previous = civilFromJulianDay(kFirstJulianDay);
     for (JulianDay d = kFirstJulianDay + 1; d <= kLastJulianDay; ++d) {
         const CivilDate c = civilFromJulianDay(d);
-        ASSERT_TRUE(isValidCivilDate(c.year, c.month, c.day)) << d;
+        ASSERT_TRUE(dbf::isValidDate(c.year, c.month, c.day)) << d;
         ASSERT_EQ(julianDayFromCivil(c.year, c.month, c.day), d);
         const bool nextDay = c.year == previous.year && c.month == previous.month && c.day == previous.day + 1;
         const bool nextMonth = c.year == previous.year && c.month == previous.month + 1 && c.day == 1;

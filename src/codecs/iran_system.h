@@ -17,7 +17,9 @@ std::string iranSystemToUnicode(std::string_view stored);
 // UTF-8 text in logical order to stored bytes: each letter as the glyph of the form in which
 // it is drawn, each line in visual order, lines joined by CR LF. Hamza-carrying alefs and waw,
 // Farsi yeh and keheh are first folded to the letters the character set has, and Persian and
-// Arabic-Indic digits to the digits, so numbers typed on a Persian keyboard stay numbers.
+// Arabic-Indic digits to the digits, so numbers typed on a Persian keyboard stay numbers; a
+// zero-width non-joiner or no-break space becomes a blank, and diacritics and invisible
+// direction marks are left out, since the character set has no glyph for any of them.
 std::string unicodeToIranSystem(std::string_view text);
 
 }  // namespace codecs

@@ -18,7 +18,7 @@ namespace {
 constexpr unsigned kWorkingCodePage = 1256;
 
 // Letters the character set lacks, replaced by the one it stores; then the digits of a Persian
-// keyboard, which must reach the number runs as digits.
+// keyboard, which must reach the number runs as digits; then the marks below.
 struct Fold {
     char32_t from;
     char32_t to;
@@ -31,35 +31,70 @@ constexpr Fold kFolds[] = {
     {0x0624, 0x0648},  // waw with hamza above -> waw
 };
 
+// Code page 1256 has these, but the character set has no glyph for them: copied as bytes they
+// would come back as letters (a shadda in a name as waw, a zero-width non-joiner as tcheh). The
+// blank-like ones become a blank, which gives the letters around them the same forms; combining
+// marks and invisible direction and format marks are left out.
+constexpr char32_t kRemoved = 0xFFFFFFFF;
+struct RangeFold {
+    char32_t first;
+    char32_t last;
+    char32_t to;
+};
+constexpr RangeFold kMarkFolds[] = {
+    {0x00A0, 0x00A0, U' '},      // no-break space
+    {0x200C, 0x200C, U' '},      // zero-width non-joiner
+    {0x064B, 0x065F, kRemoved},  // harakat: fathatan .. shadda, sukun and the rest
+    {0x0670, 0x0670, kRemoved},  // superscript alef
+    {0x06D6, 0x06ED, kRemoved},  // Quranic annotation marks
+    {0x200B, 0x200B, kRemoved},  // zero-width space
+    {0x200D, 0x200F, kRemoved},  // zero-width joiner, left-to-right and right-to-left marks
+    {0x202A, 0x202E, kRemoved},  // direction embeddings and overrides
+    {0x2066, 0x2069, kRemoved},  // direction isolates
+    {0xFEFF, 0xFEFF, kRemoved},  // byte order mark
+};
+
 char32_t foldCharacter(char32_t code)
 {
     for (const auto& fold : kFolds)
         if (code == fold.from) return fold.to;
     if (code >= 0x06F0 && code <= 0x06F9) return U'0' + (code - 0x06F0);  // Persian digits
     if (code >= 0x0660 && code <= 0x0669) return U'0' + (code - 0x0660);  // Arabic-Indic digits
+    for (const auto& fold : kMarkFolds)
+        if (code >= fold.first && code <= fold.last) return fold.to;
     return code;
 }
 
-// Folds every well-formed character. All the folded characters are two-byte sequences, so
-// everything else, malformed bytes included, is copied as it stands; the code page conversion
-// turns malformed bytes into '?'.
+// Folds every well-formed character. Malformed bytes are copied as they stand; the code page
+// conversion turns them into '?'.
 std::string foldText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
     std::size_t copied = 0;  // text before this has been appended
-    for (std::size_t pos = 0; pos + 1 < text.size(); ++pos) {
+    for (std::size_t pos = 0; pos < text.size();) {
         const auto lead = static_cast<unsigned char>(text[pos]);
-        const auto next = static_cast<unsigned char>(text[pos + 1]);
-        if (lead < 0xC2 || lead > 0xDF || (next & 0xC0) != 0x80) continue;
-        const char32_t code = (static_cast<char32_t>(lead & 0x1F) << 6) | (next & 0x3F);
-        const char32_t folded = foldCharacter(code);
+        if (lead < 0x80) {
+            ++pos;
+            continue;
+        }
+        char32_t code;
+        std::size_t length;
+        if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < text.size() && (static_cast<unsigned char>(text[pos + 1]) & 0xC0) == 0x80) {
+            code = (static_cast<char32_t>(lead & 0x1F) << 6) | (static_cast<unsigned char>(text[pos + 1]) & 0x3F);
+            length = 2;
+        } else {
+            const Utf8Unit unit = readUtf8(text, pos);
+            code = unit.valid ? unit.code : 0;
+            length = unit.length;
+        }
+        const char32_t folded = code ? foldCharacter(code) : code;
         if (folded != code) {
             out.append(text.substr(copied, pos - copied));
-            appendUtf8(out, folded);
-            copied = pos + 2;
+            if (folded != kRemoved) appendUtf8(out, folded);
+            copied = pos + length;
         }
-        ++pos;
+        pos += length;
     }
     out.append(text.substr(copied));
     return out;

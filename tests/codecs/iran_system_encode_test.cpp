@@ -102,6 +102,35 @@ TEST(IranSystemEncode, LettersAndDigitsAreFoldedBeforeTheScan)
     for (const auto& c : cases) EXPECT_EQ(unicodeToIranSystem(c.text), c.stored) << c.text;
 }
 
+// Marks the character set cannot show would otherwise be copied as bytes that read back as
+// letters: a shadda would turn Mohammad into Mahmoud. Blank-like marks become a blank, the
+// others are left out, and the letters around them take the forms they would take without them.
+TEST(IranSystemEncode, MarksWithoutGlyphsAreFoldedOrLeftOut)
+{
+    struct FoldCase {
+        std::string_view typed;
+        std::string_view same;
+    };
+    const FoldCase cases[] = {
+        {"محمّد", "محمد"},                        // shadda
+        {"مُحَمَّد", "محمد"},                      // damma, fatha, shadda, fatha
+        {"قرآنٰ", "قرآن"},                         // superscript alef
+        {"می\u200Cخواهم", "مي خواهم"},             // zero-width non-joiner: a blank
+        {"علی\u00A0رضا", "علي رضا"},               // no-break space: a blank
+        {"\u200Fسلام\u200E", "سلام"},              // right-to-left and left-to-right marks
+        {"\u202Bعلي\u202C 12", "علي 12"},          // embedding and pop
+        {"\xEF\xBB\xBFايراني", "ايراني"},          // byte order mark
+        {"ab\u200Dc", "abc"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(unicodeToIranSystem(c.typed), unicodeToIranSystem(c.same)) << c.typed;
+        EXPECT_EQ(iranSystemToUnicode(unicodeToIranSystem(c.typed)), iranSystemToUnicode(unicodeToIranSystem(c.same)));
+    }
+    EXPECT_EQ(iranSystemToUnicode(unicodeToIranSystem("محمّد")), "محمد");
+    EXPECT_EQ(unicodeToIranSystem("\u200C"), " ");
+    EXPECT_EQ(unicodeToIranSystem("\u064B\u200F"), "");
+}
+
 TEST(IranSystemEncode, LinesAreEncodedOneByOne)
 {
     const EncodeCase cases[] = {

@@ -549,6 +549,12 @@ void DbfFile::close()
     if (failure) std::rethrow_exception(failure);
 }
 
+void DbfFile::addIndexFile(std::unique_ptr<IndexFile> index)
+{
+    for (const std::string& name : index->indexNames()) m_indexNames.push_back({name, index.get()});
+    m_indexFiles.push_back(std::move(index));
+}
+
 void DbfFile::deleteMdxFile()
 {
     if (headerSize() <= kMdxFlagOffset) return;

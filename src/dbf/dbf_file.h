@@ -88,6 +88,9 @@ public:
     void setRecordSize(int newSize) override;
     // Clears the production-index byte, writes the header and deletes the .mdx file.
     void deleteMdxFile();
+    // Takes an opened index file (such as an .ndx the index layer opened) into the indexes
+    // kept in step with the records; its index names join indexNames().
+    void addIndexFile(std::unique_ptr<IndexFile> index);
 
     // --- field values (see FieldType for the value buffer of each kind)
     // The value of field `column` (from 0) of the record image src, in the form of dataType.

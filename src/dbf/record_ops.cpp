@@ -176,6 +176,7 @@ void DbfFile::flushRecordCount()
     }
     setHeaderRecordCount(static_cast<std::uint32_t>(recordCount()));
     writeHeader();
+    storeHeader();  // the count, the date and the end mark reach the file together
     m_recordCountDirty = false;
     if (failure) std::rethrow_exception(failure);
 }

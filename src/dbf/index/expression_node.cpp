@@ -130,11 +130,13 @@ NegateNode::NegateNode(NodePtr operand, std::size_t position)
 
 double NegateNode::evalNumeric(const RecordContext& record) const { return -operand(0).evalNumeric(record); }
 
+// Type and width come from the operands once they are stored: reading them in the base's
+// argument list, beside the moves, would depend on the order the compiler evaluates arguments.
 ConcatNode::ConcatNode(bool moveBlanks, NodePtr left, NodePtr right, std::size_t position)
-    : OperatorNode(ValueType::vtCharacter, addWidths(left->width(), right->width()), position,
-                   operands(std::move(left), std::move(right))),
+    : OperatorNode(ValueType::vtCharacter, 0, position, operands(std::move(left), std::move(right))),
       m_moveBlanks(moveBlanks)
 {
+    setShape(ValueType::vtCharacter, addWidths(operand(0).width(), operand(1).width()));
 }
 
 std::string ConcatNode::evalCharacter(const RecordContext& record) const
@@ -153,11 +155,9 @@ std::string ConcatNode::evalCharacter(const RecordContext& record) const
 }
 
 DateArithmeticNode::DateArithmeticNode(ArithmeticOp op, NodePtr left, NodePtr right, std::size_t position)
-    : OperatorNode(op == ArithmeticOp::aoSubtract && right->type() == ValueType::vtDate ? ValueType::vtNumeric
-                                                                                          : ValueType::vtDate,
-                   0, position, operands(std::move(left), std::move(right))),
-      m_op(op)
+    : OperatorNode(ValueType::vtDate, 0, position, operands(std::move(left), std::move(right))), m_op(op)
 {
+    if (op == ArithmeticOp::aoSubtract && operand(1).type() == ValueType::vtDate) setShape(ValueType::vtNumeric, 0);
 }
 
 JulianDay DateArithmeticNode::evalDate(const RecordContext& record) const

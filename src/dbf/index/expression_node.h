@@ -53,6 +53,11 @@ public:
 
 protected:
     void setDepth(int depth) { m_depth = depth; }
+    void setShape(ValueType type, int width)
+    {
+        m_type = type;
+        m_width = width;
+    }
 
 private:
     ValueType m_type;

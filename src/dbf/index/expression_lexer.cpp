@@ -145,7 +145,7 @@ private:
         }
         if (c == '!') {
             token.kind = TokenKind::tkNot;
-            token.spelling = "!";
+            token.spelling.assign(1, '!');
             ++m_pos;
             return;
         }

@@ -40,7 +40,7 @@ void roundDigits(DecimalDigits& d, int decimals)
     const long keep = static_cast<long>(d.pointPosition) + decimals;
     if (keep >= static_cast<long>(d.digits.size())) return;
     if (keep < 0) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         d.pointPosition = 1;
         return;
     }
@@ -57,7 +57,7 @@ void roundDigits(DecimalDigits& d, int decimals)
         }
     }
     if (d.digits.empty()) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         d.pointPosition = 1;
     }
 }
@@ -113,7 +113,8 @@ double roundNumber(double value, int decimals)
     roundDigits(d, decimals);
     std::string text = d.negative ? "-0." : "0.";
     text += d.digits;
-    text += "e" + std::to_string(d.pointPosition);
+    text += 'e';
+    text += std::to_string(d.pointPosition);
     const double rounded = std::strtod(text.c_str(), nullptr);
     return rounded == 0 ? 0.0 : rounded;
 }

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QStyle>
 
-namespace tarnwell {
+namespace dialogs {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool MsgDlgTypeIcons::isStored(MsgDlgType type) const {
     return !m_system[index(type)];
 }
 
-}  // namespace tarnwell
+}  // namespace dialogs

@@ -10,7 +10,7 @@
 
 #include <array>
 
-namespace tarnwell {
+namespace dialogs {
 
 class MsgDlgTypeCaptions {
 public:
@@ -118,4 +118,4 @@ private:
 // The system's icon for a dialog type from the current style; null for mtCustom.
 QIcon systemDialogIcon(MsgDlgType type);
 
-}  // namespace tarnwell
+}  // namespace dialogs

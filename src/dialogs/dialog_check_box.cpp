@@ -3,7 +3,7 @@
 
 #include <QCheckBox>
 
-namespace tarnwell {
+namespace dialogs {
 
 namespace {
 
@@ -95,4 +95,4 @@ void CustomDlgCheckBox::pushToControl() {
     if (m_control) apply(*m_control, m_presentCaption ? m_presentCaption(m_caption) : m_caption);
 }
 
-}  // namespace tarnwell
+}  // namespace dialogs

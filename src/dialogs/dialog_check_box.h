@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace tarnwell {
+namespace dialogs {
 
 enum CheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
@@ -64,4 +64,4 @@ private:
 
 class MsgDlgCheckBox : public CustomDlgCheckBox {};
 
-}  // namespace tarnwell
+}  // namespace dialogs

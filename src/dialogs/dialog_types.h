@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace tarnwell {
+namespace dialogs {
 
 enum MsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 inline constexpr int kMsgDlgTypeCount = 5;
@@ -85,4 +85,4 @@ inline constexpr std::array<MsgDlgBtnInfo, kMsgDlgBtnCount> kMsgDlgBtns = {{
 
 inline constexpr const MsgDlgBtnInfo& buttonInfo(MsgDlgBtn b) { return kMsgDlgBtns[static_cast<std::size_t>(b)]; }
 
-}  // namespace tarnwell
+}  // namespace dialogs

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace tarnwell {
+namespace dialogs {
 
 namespace {
 HelpHandler& installedHandler() {
@@ -20,4 +20,4 @@ void showHelp(int helpContext) {
     if (const HelpHandler& h = installedHandler()) h(helpContext);
 }
 
-}  // namespace tarnwell
+}  // namespace dialogs

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace tarnwell {
+namespace dialogs {
 
 using HelpHandler = std::function<void(int helpContext)>;
 
@@ -14,4 +14,4 @@ HelpHandler setHelpHandler(HelpHandler handler);
 // Shows the help of a context through the installed handler, if any.
 void showHelp(int helpContext);
 
-}  // namespace tarnwell
+}  // namespace dialogs

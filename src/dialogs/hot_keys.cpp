@@ -1,7 +1,7 @@
 // Hot-key assignment for button captions.
 #include "dialogs/hot_keys.h"
 
-namespace tarnwell {
+namespace dialogs {
 
 QString stripHotKeyMarks(const QString& caption) {
     QString s = caption;
@@ -41,4 +41,4 @@ std::vector<QString> withHotKeys(const std::vector<std::pair<MsgDlgBtn, QString>
     return result;
 }
 
-}  // namespace tarnwell
+}  // namespace dialogs

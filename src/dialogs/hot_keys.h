@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarnwell {
+namespace dialogs {
 
 // Removes every single "&" of a caption; a doubled "&&" (a literal ampersand) stays.
 QString stripHotKeyMarks(const QString& caption);
@@ -18,4 +18,4 @@ QString stripHotKeyMarks(const QString& caption);
 // (Enter and Esc answer them); a caption without a free letter or digit gets none either.
 std::vector<QString> withHotKeys(const std::vector<std::pair<MsgDlgBtn, QString>>& captions);
 
-}  // namespace tarnwell
+}  // namespace dialogs

@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-namespace tarnwell {
+namespace dialogs {
 
 namespace {
 
@@ -421,4 +421,4 @@ int MessageDialog::retryIgnoreAbort(const QString& msg, MsgDlgBtn defaultButton,
     return show(msg, mtWarning, withHelp({mbAbort, mbRetry, mbIgnore}, helpContext), defaultButton, helpContext);
 }
 
-}  // namespace tarnwell
+}  // namespace dialogs

@@ -22,7 +22,7 @@
 class QDialog;
 class QFontMetrics;
 
-namespace tarnwell {
+namespace dialogs {
 
 // The layout figures of a box in pixels, derived from its font: a horizontal unit is a quarter of
 // the average character width, a vertical unit an eighth of the character height.
@@ -154,4 +154,4 @@ private:
     QPoint m_topLeft{-1, -1};
 };
 
-}  // namespace tarnwell
+}  // namespace dialogs

@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-namespace tarnwell {
+namespace dialogs {
 
 DialogMessageText::DialogMessageText(const QString& text, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -98,4 +98,4 @@ bool MessageDialogWindow::handleCopyKey(QKeyEvent* event) {
     return true;
 }
 
-}  // namespace tarnwell
+}  // namespace dialogs

@@ -14,7 +14,7 @@
 
 class QPushButton;
 
-namespace tarnwell {
+namespace dialogs {
 
 class MessageDialog;
 
@@ -78,4 +78,4 @@ private:
     bool m_closing = false;
 };
 
-}  // namespace tarnwell
+}  // namespace dialogs

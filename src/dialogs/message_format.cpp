@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tarnwell {
+namespace dialogs {
 
 namespace {
 
@@ -88,4 +88,4 @@ QString formatMessage(const QString& fmt, const QVariantList& args) {
     return out;
 }
 
-}  // namespace tarnwell
+}  // namespace dialogs

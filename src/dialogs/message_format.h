@@ -5,11 +5,11 @@
 #include <QString>
 #include <QVariantList>
 
-namespace tarnwell {
+namespace dialogs {
 
 // Formats fmt with args. Specifiers: %[-][0][width][.precision] followed by s, d, u, x, X, e, f
 // or g, and %% for a percent sign. A specifier without a matching value, an unknown specifier
 // or a value that is not a number where a number is asked for throws std::invalid_argument.
 QString formatMessage(const QString& fmt, const QVariantList& args);
 
-}  // namespace tarnwell
+}  // namespace dialogs

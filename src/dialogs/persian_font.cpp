@@ -1,7 +1,7 @@
 // Font family list for Persian user interface text.
 #include "dialogs/persian_font.h"
 
-namespace tarnwell {
+namespace dialogs {
 
 QStringList persianFontFamilies() {
     return {QStringLiteral("Tahoma"), QStringLiteral("Noto Sans Arabic"), QStringLiteral("DejaVu Sans")};
@@ -12,4 +12,4 @@ QFont withPersianFamilies(QFont font) {
     return font;
 }
 
-}  // namespace tarnwell
+}  // namespace dialogs

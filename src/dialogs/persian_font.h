@@ -5,11 +5,11 @@
 #include <QFont>
 #include <QStringList>
 
-namespace tarnwell {
+namespace dialogs {
 
 QStringList persianFontFamilies();
 
 // A copy of the font that uses the Persian family list.
 QFont withPersianFamilies(QFont font);
 
-}  // namespace tarnwell
+}  // namespace dialogs

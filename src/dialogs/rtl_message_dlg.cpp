@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-namespace tarnwell {
+namespace dialogs {
 
 int rtlMessageDlg(const QString& msg, MsgDlgType dlgType, MsgDlgButtons buttons, int helpContext) {
     MessageDialog dialog(QCoreApplication::instance());
@@ -15,4 +15,4 @@ int rtlMessageDlg(const QString& msg, MsgDlgType dlgType, MsgDlgButtons buttons,
     return dialog.show(msg, dlgType, buttons, helpContext);
 }
 
-}  // namespace tarnwell
+}  // namespace dialogs

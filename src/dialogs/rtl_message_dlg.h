@@ -6,9 +6,9 @@
 
 #include <QString>
 
-namespace tarnwell {
+namespace dialogs {
 
 // Shows the box and returns the result code of the button that closed it.
 int rtlMessageDlg(const QString& msg, MsgDlgType dlgType, MsgDlgButtons buttons, int helpContext);
 
-}  // namespace tarnwell
+}  // namespace dialogs

@@ -14,7 +14,7 @@
 
 #include <stdexcept>
 
-namespace tarnwell {
+namespace dialogs {
 namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -207,4 +207,4 @@ TEST(DialogCheckBox, CopiesFromAndToAnOrdinaryCheckBox) {
 }
 
 }  // namespace
-}  // namespace tarnwell
+}  // namespace dialogs

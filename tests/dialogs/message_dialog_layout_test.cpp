@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-namespace tarnwell {
+namespace dialogs {
 namespace {
 
 using test::whenModalShown;
@@ -220,4 +220,4 @@ TEST(MessageDialogLayout, TallMessageIsSqueezedAboveTheButtons) {
 }
 
 }  // namespace
-}  // namespace tarnwell
+}  // namespace dialogs

@@ -17,7 +17,7 @@
 
 #include <stdexcept>
 
-namespace tarnwell {
+namespace dialogs {
 namespace {
 
 using test::keyTarget;
@@ -389,4 +389,4 @@ TEST(MessageDialog, CheckBoxStateSurvivesTheBox) {
 }
 
 }  // namespace
-}  // namespace tarnwell
+}  // namespace dialogs

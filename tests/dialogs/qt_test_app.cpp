@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace tarnwell::test {
+namespace dialogs::test {
 
 namespace {
 
@@ -68,4 +68,4 @@ QWidget& keyTarget(QDialog& dialog) {
     return focus ? *focus : dialog;
 }
 
-}  // namespace tarnwell::test
+}  // namespace dialogs::test

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace tarnwell::test {
+namespace dialogs::test {
 
 // Runs action on the next modal window as soon as it is shown and active. If no modal window
 // appears within a few seconds the test fails and nothing runs.
@@ -16,4 +16,4 @@ void whenModalShown(std::function<void(QDialog& dialog)> action);
 // The widget that receives typed keys in the dialog: its focus widget, else the dialog itself.
 QWidget& keyTarget(QDialog& dialog);
 
-}  // namespace tarnwell::test
+}  // namespace dialogs::test

@@ -1,0 +1,43 @@
+// Start-up sequence: file dialog, then the editor window.
+#include "editor/start_up.h"
+
+#include "editor/editor_window.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace editor {
+
+namespace {
+constexpr const char* kDialogTitle = "انتخاب فايل تامين اجتماعي براي ويرايش";
+constexpr const char* kDbfFilter = "DBF file's(*.DBF)";
+}  // namespace
+
+std::unique_ptr<QFileDialog> createListFileDialog() {
+    auto dialog = std::make_unique<QFileDialog>(nullptr, QString::fromUtf8(kDialogTitle));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QString::fromUtf8(kDbfFilter));
+    // Lists written elsewhere are often named dskwor00.dbf: match the pattern in any case.
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    return dialog;
+}
+
+QString askForListFile() {
+    const std::unique_ptr<QFileDialog> dialog = createListFileDialog();
+    if (dialog->exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog->selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+int runStartUp() {
+    QString listFileName;
+    listFileName = askForListFile();
+    if (listFileName.isEmpty()) return 0;
+    EditorWindow window(listFileName);
+    window.exec();
+    return 0;
+}
+
+}  // namespace editor

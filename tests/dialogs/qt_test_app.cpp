@@ -39,7 +39,9 @@ void poll(std::function<void(QDialog&)> action, QDeadlineTimer deadline) {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (dialog && dialog->isVisible()) {
         dialog->activateWindow();
-        if (!QTest::qWaitForWindowActive(dialog)) ADD_FAILURE() << "modal window never became active";
+        if (!QTest::qWaitForWindowActive(dialog)) {
+            ADD_FAILURE() << "modal window never became active";
+        }
         action(*dialog);
         // A box the action left open would hang the test: close it after a grace period.
         QTimer::singleShot(5000, dialog, [dialog] {

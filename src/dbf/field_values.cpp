@@ -205,9 +205,12 @@ bool DbfFile::getFieldDataFromDef(const DbfFieldDef& def, FieldType dataType, co
         if (ok) put(dst, value);
         return ok;
     }
-    case ftBoolean:
-        put(dst, static_cast<std::int16_t>(text[0] == 'T' || text[0] == 't' ? 1 : 0));
+    case ftBoolean: {
+        // dBase writes "Y" for yes as well as "T"; both read as true.
+        const char c = text[0];
+        put(dst, static_cast<std::int16_t>(c == 'T' || c == 't' || c == 'Y' || c == 'y' ? 1 : 0));
         return true;
+    }
     case ftFloat:
     case ftCurrency: {
         double value = 0;

@@ -431,13 +431,30 @@ void PagedFile::flushWriteBuffer()
 void PagedFile::forgetWindowAfterFailedWrite()
 {
     // The records of the window did not all reach the file; what did is read from now on, and
-    // the count follows the file, so nothing claims records that are not there.
+    // the count follows the file, so nothing claims records that are not there. A part of a
+    // record the write left at the end is cut off (shrinking needs no space).
+    const std::int64_t windowOffset = m_bufferOffset;
     m_bufferModified = false;
     m_bufferPage = -1;
     m_bufferOffset = -1;
     m_bufferSize = 0;
-    if (m_stream != nullptr) m_cachedSize = m_stream->size();
     m_needRecalc = true;
+    if (m_stream == nullptr) return;
+    try {
+        m_cachedSize = m_stream->size();
+        if (m_pageSize > 0 && m_pageOffsetByHeader && windowOffset >= 0) {
+            const std::int64_t first = static_cast<std::int64_t>(m_headerOffset) + m_headerSize;
+            const std::int64_t whole =
+                m_cachedSize > first ? first + (m_cachedSize - first) / m_pageSize * m_pageSize : m_cachedSize;
+            const std::int64_t cut = std::max(windowOffset, whole);
+            if (cut < m_cachedSize) {
+                m_stream->setSize(cut);
+                m_cachedSize = cut;
+            }
+        }
+    } catch (const PagedFileError&) {
+        // The write failure is the one reported.
+    }
 }
 
 void PagedFile::resetBuffer()

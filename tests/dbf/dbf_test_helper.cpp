@@ -9,6 +9,8 @@
 //   fulldisk FILE LIMIT MODE   with files limited to LIMIT bytes and SIGXFSZ ignored, append
 //                              until a write fails (MODE shared or exclusive); "error MSG",
 //                              "appended N", then "closed" or "close-error MSG"
+//   pack FILE LIMIT            pack the table exclusively with files limited to LIMIT bytes
+//                              (0: no limit); "packed N" or "error MSG"
 #include "dbf/dbf_error.h"
 #include "dbf/dbf_file.h"
 #include "dbf/field_value.h"
@@ -145,6 +147,28 @@ int fullDisk(const std::string& file, long limit, const std::string& mode)
     return 0;
 }
 
+int pack(const std::string& file, long limit)
+{
+    if (limit > 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit bound{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        if (setrlimit(RLIMIT_FSIZE, &bound) != 0) return 3;
+    }
+    DbfFile table;
+    table.setFileName(file);
+    table.setMode(pfExclusiveOpen);
+    table.open();
+    table.updateLock();
+    try {
+        table.restructureTable(nullptr, true);
+        say("packed " + std::to_string(table.recordCount()));
+    } catch (const std::exception& e) {
+        say(std::string("error ") + e.what());
+    }
+    table.close();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -158,6 +182,7 @@ int main(int argc, char** argv)
         if (command == "lockrecord" && argc == 4) return lockRecord(file, std::stoi(argv[3]));
         if (command == "append" && argc == 5) return append(file, std::stoi(argv[3]), argv[4]);
         if (command == "fulldisk" && argc == 5) return fullDisk(file, std::stol(argv[3]), argv[4]);
+        if (command == "pack" && argc == 4) return pack(file, std::stol(argv[3]));
     } catch (const std::exception& e) {
         say(std::string("failed ") + e.what());
         return 1;

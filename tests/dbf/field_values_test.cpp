@@ -140,7 +140,7 @@ TEST(FieldValues, CharacterFieldsKeepLeadingBlanksAndPadWithBlanks)
 TEST(FieldValues, LogicalFields)
 {
     OneField f(xBaseIII, {"L", 'L', 1});
-    const std::pair<const char*, int> cases[] = {{"T", 1}, {"t", 1}, {"Y", 0}, {"F", 0}, {"?", 0}, {" ", -1}};
+    const std::pair<const char*, int> cases[] = {{"T", 1}, {"t", 1}, {"Y", 1}, {"y", 1}, {"F", 0}, {"N", 0}, {"?", 0}, {" ", -1}};
     for (const auto& [stored, expected] : cases) {
         f.store(stored);
         std::int16_t value = 7;

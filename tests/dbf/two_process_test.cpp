@@ -1,0 +1,216 @@
+// Two real processes on one table: record locks, concurrent appends, exclusive access refused
+// while another process has the file open, and writes that fail on a full disk.
+#include "dbf/dbf_error.h"
+#include "dbf/dbf_file.h"
+#include "table_test_support.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+
+namespace dbf {
+namespace {
+
+using namespace test;
+
+std::string workerTable(const TempDir& dir, int records)
+{
+    const std::string name = dir.file("DSKWOR00.DBF");
+    createTable(name, xBaseIII, {{"NAME", 'C', 12}, {"ROW", 'N', 6}});
+    auto table = openTable(name, pfExclusiveOpen);
+    for (int i = 1; i <= records; ++i) appendValues(*table, {"old-" + std::to_string(i), std::int64_t{i}});
+    table->close();
+    return name;
+}
+
+std::size_t filesIn(const TempDir& dir)
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+}
+
+TEST(TwoProcesses, RecordLockedByOneIsRefusedAtOnceToTheOther)
+{
+    TempDir dir;
+    const std::string name = workerTable(dir, 8);
+    ChildProcess other({"lockrecord", name, "7"});
+    ASSERT_EQ(other.readLine(), "locked");
+
+    auto table = openTable(name, pfReadWriteOpen);
+    std::string image(static_cast<std::size_t>(table->recordSize()), ' ');
+    table->readRecord(7, image.data());
+    const auto before = std::chrono::steady_clock::now();
+    try {
+        table->lockRecord(7, image.data(), false);
+        ADD_FAILURE() << "both processes locked record 7";
+    } catch (const DbfError& e) {
+        EXPECT_STREQ(e.what(), "Record locked.");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    EXPECT_NO_THROW(table->lockRecord(6, image.data(), false));
+    table->unlockRecord(6, image.data());
+
+    other.closeInput();
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_NO_THROW(table->lockRecord(7, image.data(), false)) << "free once the other process ends";
+}
+
+TEST(TwoProcesses, ConcurrentAppendsGetDistinctRecordsAndOneEndMark)
+{
+    TempDir dir;
+    const std::string name = workerTable(dir, 0);
+    constexpr int kEach = 1000;
+    {
+        ChildProcess first({"append", name, std::to_string(kEach), "A"});
+        ChildProcess second({"append", name, std::to_string(kEach), "B"});
+        EXPECT_EQ(first.readLine().substr(0, 5), "done ");
+        EXPECT_EQ(second.readLine().substr(0, 5), "done ");
+        EXPECT_EQ(first.wait(), 0);
+        EXPECT_EQ(second.wait(), 0);
+    }
+    const std::string bytes = readFile(name);
+    const int header = le16(bytes, 8);
+    const int record = le16(bytes, 10);
+    EXPECT_EQ(le32(bytes, 4), 2u * kEach);
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(header + 2 * kEach * record + 1));
+    EXPECT_EQ(bytes.back(), '\x1A');
+
+    auto table = openTable(name, pfReadOnly);
+    std::set<std::string> seen;
+    for (int i = 1; i <= table->recordCount(); ++i) {
+        const auto values = recordValues(*table, i);
+        const std::string tag = std::get<std::string>(values[0]);
+        EXPECT_TRUE(seen.insert(tag).second) << tag << " twice";
+        EXPECT_EQ(tag.substr(2), std::to_string(std::get<std::int64_t>(values[1])));
+    }
+    EXPECT_EQ(seen.size(), 2u * kEach);
+    EXPECT_EQ(bytes.find('\x1A', static_cast<std::size_t>(header)), bytes.size() - 1)
+        << "no end mark left between records";
+}
+
+TEST(TwoProcesses, PackIsRefusedWhileAnotherProcessHasTheFileOpen)
+{
+    TempDir dir;
+    const std::string name = workerTable(dir, 5);
+    auto table = openTable(name, pfReadWriteOpen);
+    std::string image(static_cast<std::size_t>(table->recordSize()), ' ');
+    table->readRecord(2, image.data());
+    table->lockRecord(2, image.data(), false);
+    image[0] = '*';
+    table->unlockRecord(2, image.data());
+    const std::string before = readFile(name);
+
+    ChildProcess other({"hold", name});
+    ASSERT_EQ(other.readLine(), "open");
+    table->tryExclusive();
+    EXPECT_TRUE(table->isSharedAccess());
+    try {
+        table->restructureTable(nullptr, true);
+        ADD_FAILURE() << "packed under another process";
+    } catch (const DbfError& e) {
+        EXPECT_STREQ(e.what(), "Exclusive access is required for this operation.");
+    }
+    table->endExclusive();
+    EXPECT_EQ(readFile(name), before);
+    EXPECT_EQ(filesIn(dir), 1u);
+
+    other.closeInput();
+    EXPECT_EQ(other.wait(), 0);
+    table->tryExclusive();
+    ASSERT_FALSE(table->isSharedAccess()) << "alone now";
+    {
+        ChildProcess refused({"hold", name});
+        EXPECT_EQ(refused.readLine().substr(0, 7), "failed ") << "no one opens an exclusive file";
+    }
+    table->restructureTable(nullptr, true);
+    table->endExclusive();
+    EXPECT_EQ(table->recordCount(), 4);
+}
+
+struct Layout {
+    int header;
+    int record;
+};
+
+Layout layoutOf(const std::string& bytes) { return {le16(bytes, 8), le16(bytes, 10)}; }
+
+TEST(FullDisk, SharedAppendPutsFileAndHeaderCountBack)
+{
+    TempDir dir;
+    const std::string name = workerTable(dir, 10);
+    const std::string before = readFile(name);
+    const Layout l = layoutOf(before);
+    // Room for three and a half more records.
+    const long limit = static_cast<long>(before.size()) + 3 * l.record + l.record / 2;
+    ChildProcess child({"fulldisk", name, std::to_string(limit), "shared"});
+    EXPECT_EQ(child.readLine(), "error Error while writing occurred. (Disk full?)");
+    EXPECT_EQ(child.readLine(), "appended 3");
+    EXPECT_EQ(child.readLine(), "closed");
+    EXPECT_EQ(child.wait(), 0);
+
+    const std::string after = readFile(name);
+    EXPECT_EQ(after.size(), static_cast<std::size_t>(l.header + 13 * l.record + 1));
+    EXPECT_EQ(after.back(), '\x1A');
+    EXPECT_EQ(le32(after, 4), 13u) << "the count raised for the failed record is put back";
+    EXPECT_EQ(after.substr(static_cast<std::size_t>(l.header), static_cast<std::size_t>(10 * l.record)),
+              before.substr(static_cast<std::size_t>(l.header), static_cast<std::size_t>(10 * l.record)));
+    auto table = openTable(name, pfReadOnly);
+    EXPECT_EQ(recordValues(*table, 13)[0], FieldValue(std::string("row-3")));
+}
+
+TEST(FullDisk, ExclusiveAppendKeepsHeaderInStepWithWholeRecords)
+{
+    TempDir dir;
+    const std::string name = workerTable(dir, 10);
+    const std::string before = readFile(name);
+    const Layout l = layoutOf(before);
+    const long limit = static_cast<long>(before.size()) + 40 * l.record + 7;
+    ChildProcess child({"fulldisk", name, std::to_string(limit), "exclusive"});
+    const std::string first = child.readLine();
+    const std::string appended = child.readLine();
+    const std::string closing = child.readLine();
+    EXPECT_EQ(child.wait(), 0);
+    EXPECT_EQ(first, "error Error while writing occurred. (Disk full?)");
+    EXPECT_EQ(appended.substr(0, 9), "appended ");
+    EXPECT_TRUE(closing == "closed" || closing == "close-error Error while writing occurred. (Disk full?)") << closing;
+
+    const std::string after = readFile(name);
+    const std::uint32_t count = le32(after, 4);
+    EXPECT_GE(count, 10u);
+    EXPECT_LE(after.size(), static_cast<std::size_t>(limit));
+    const std::size_t records = static_cast<std::size_t>(l.header) + count * static_cast<std::size_t>(l.record);
+    ASSERT_TRUE(after.size() == records || (after.size() == records + 1 && after.back() == '\x1A'))
+        << "header count " << count << " against " << after.size() << " bytes";
+    EXPECT_EQ(after.substr(static_cast<std::size_t>(l.header), static_cast<std::size_t>(10 * l.record)),
+              before.substr(static_cast<std::size_t>(l.header), static_cast<std::size_t>(10 * l.record)));
+    auto table = openTable(name, pfReadOnly);
+    for (int i = 11; i <= static_cast<int>(count); ++i)
+        EXPECT_EQ(recordValues(*table, i)[0], FieldValue("row-" + std::to_string(i - 10)));
+}
+
+TEST(FullDisk, FailedPackLeavesTheTableByteForByte)
+{
+    TempDir dir;
+    const std::string name = workerTable(dir, 400);
+    {
+        auto table = openTable(name, pfExclusiveOpen);
+        std::string image(static_cast<std::size_t>(table->recordSize()), ' ');
+        table->readRecord(1, image.data());
+        image[0] = '*';
+        table->writeRecord(1, image.data());
+    }
+    const std::string before = readFile(name);
+    ChildProcess child({"pack", name, std::to_string(before.size() / 2)});
+    EXPECT_EQ(child.readLine(), "error Error while writing occurred. (Disk full?)");
+    EXPECT_EQ(child.wait(), 0);
+    EXPECT_EQ(readFile(name), before);
+    EXPECT_EQ(filesIn(dir), 1u) << "the temporary copy is removed";
+
+    ChildProcess unlimited({"pack", name, "0"});
+    EXPECT_EQ(unlimited.readLine(), "packed 399");
+}
+
+}  // namespace
+}  // namespace dbf

@@ -1,0 +1,87 @@
+// The two record layouts of an insurance list, as data: every field of the header table
+// (DSKKAR) and of the worker table (DSKWOR) with its kind, width, required flag, display label,
+// whether its bytes are Iran System text, and where the window shows it. The table objects, the
+// grids and the sample generator are all built from these two tables; no field list is written
+// anywhere else.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace editor {
+
+// Layout 1 is the current one; layout 0 lacks DSW_BDATE, DSW_JOB, PER_NATCOD, DSK_BIMH, MON_PYM.
+enum class ListLayout { Layout0 = 0, Layout1 = 1 };
+
+enum class ListTable { Header, Worker };
+
+// The value kinds a list field has: text of 8-bit characters, or a signed integer.
+enum class ValueKind { String, Int16, Int32, Int64 };
+
+enum class Presence : std::uint8_t { kBothLayouts, kLayout1Only };
+enum class Requirement : std::uint8_t { kOptional, kRequired, kRequiredInLayout0 };
+
+// Flags of a field's place in the window.
+enum GridFlag : unsigned {
+    kFrozen = 1,               // worker grid: stays in place when scrolling sideways
+    kReadOnlyCell = 2,         // worker grid: shown on a button-face background, not editable
+    kRightJustifiedLabel = 4,  // header grid: the row label is right-justified
+};
+
+// Worker grid: column number from the first; header grid: row number from the top.
+struct GridPlacement {
+    int position = 0;
+    int width = 0;  // pixels; 0 means the grid's default for the field
+    unsigned flags = 0;
+};
+
+struct ListFieldDecl {
+    std::string_view name;
+    ValueKind kind;
+    // Characters of a string field; for an integer field, the digits of the numeric column a
+    // newly written list gets (which also decides the integer kind the column presents as).
+    int width;
+    Presence presence;
+    Requirement required;
+    std::string_view label;
+    std::string_view layout0Label;  // empty: layout 0 shows `label` too
+    bool iranSystem;
+    GridPlacement grid;
+};
+
+// One field as a given layout declares it.
+struct LayoutField {
+    std::string_view name;
+    ValueKind kind;
+    int width;
+    bool required;
+    std::string_view label;
+    bool iranSystem;
+    GridPlacement grid;
+};
+
+// Every field of a table in declared order, both layouts together.
+std::span<const ListFieldDecl> listFieldDecls(ListTable table);
+
+// The fields a layout declares for a table, in declared order.
+std::vector<LayoutField> layoutFields(ListLayout layout, ListTable table);
+
+// The fields of a table that only layout 1 has (so their columns or rows are shown only then).
+std::vector<std::string_view> layout1OnlyFields(ListTable table);
+
+// The fields of a table in the order of their grid columns (worker) or rows (header), with
+// layout 1's labels; the fields that layout 0 lacks are included.
+std::vector<LayoutField> gridPlacementOrder(ListTable table);
+
+// Frozen columns of the worker grid: the leading columns that carry kFrozen.
+int frozenWorkerColumns();
+
+// Cells of 16- and 32-bit integer fields are drawn right-justified.
+inline bool rightJustifiedCells(ValueKind kind) { return kind == ValueKind::Int16 || kind == ValueKind::Int32; }
+
+// The layout's name as the table objects carry it ("DSKWOR1", "DSKKAR0" ...).
+std::string_view tableObjectName(ListLayout layout, ListTable table);
+
+}  // namespace editor

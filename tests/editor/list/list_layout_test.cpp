@@ -1,0 +1,144 @@
+// The two layouts as declared, and the table objects built from them.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "dataset/numeric_fields.h"
+#include "dataset/string_field.h"
+#include "editor/list/list_tables.h"
+#include "editor/list/list_layout.h"
+
+namespace editor {
+namespace {
+
+TEST(ListLayout, FieldCountsOfBothLayouts) {
+    struct Case {
+        ListLayout layout;
+        ListTable table;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {ListLayout::Layout1, ListTable::Worker, 27},
+        {ListLayout::Layout1, ListTable::Header, 23},
+        {ListLayout::Layout0, ListTable::Worker, 24},
+        {ListLayout::Layout0, ListTable::Header, 21},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(layoutFields(c.layout, c.table).size(), c.count)
+            << tableObjectName(c.layout, c.table);
+    }
+}
+
+TEST(ListLayout, LayoutZeroDiffersInExactlyItsListedPoints) {
+    const auto one = layoutFields(ListLayout::Layout1, ListTable::Worker);
+    const auto zero = layoutFields(ListLayout::Layout0, ListTable::Worker);
+    std::set<std::string_view> missing;
+    std::size_t z = 0;
+    for (const LayoutField& field : one) {
+        if (z < zero.size() && zero[z].name == field.name) {
+            const LayoutField& other = zero[z++];
+            EXPECT_EQ(other.kind, field.kind) << field.name;
+            EXPECT_EQ(other.width, field.width) << field.name;
+            EXPECT_EQ(other.iranSystem, field.iranSystem) << field.name;
+            EXPECT_EQ(other.required, field.required || field.name == "DSW_EDATE") << field.name;
+            if (field.name == "DSW_TOTL") {
+                EXPECT_EQ(other.label, "جمع دستمزد و مزاياي ماهانه مشمولو غير مشمول");
+                EXPECT_EQ(field.label, "جمع دستمزد و مزاياي ماهانه مشمول و غير مشمول");
+            } else {
+                EXPECT_EQ(other.label, field.label) << field.name;
+            }
+        } else {
+            missing.insert(field.name);
+        }
+    }
+    EXPECT_EQ(z, zero.size()) << "layout 0 keeps layout 1's order";
+    EXPECT_EQ(missing, (std::set<std::string_view>{"DSW_BDATE", "DSW_JOB", "PER_NATCOD"}));
+    EXPECT_FALSE(one[16].required) << "DSW_EDATE is optional in layout 1";
+
+    const auto headerOne = layoutFields(ListLayout::Layout1, ListTable::Header);
+    const auto headerZero = layoutFields(ListLayout::Layout0, ListTable::Header);
+    ASSERT_EQ(headerOne.size(), headerZero.size() + 2);
+    for (std::size_t i = 0; i < headerZero.size(); ++i) EXPECT_EQ(headerZero[i].name, headerOne[i].name);
+    EXPECT_EQ(headerOne[21].name, "DSK_BIMH");
+    EXPECT_EQ(headerOne[22].name, "MON_PYM");
+    for (const LayoutField& field : headerOne) EXPECT_FALSE(field.required) << field.name;
+}
+
+TEST(ListLayout, WorkerGridPlacesEveryFieldOnceWithTheFirstFourFrozen) {
+    const auto columns = gridPlacementOrder(ListTable::Worker);
+    ASSERT_EQ(columns.size(), 27u);
+    for (std::size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i].grid.position, static_cast<int>(i) + 1);
+    EXPECT_EQ(columns[0].name, "PER_NATCOD");
+    EXPECT_EQ(columns[0].grid.width, 73);
+    EXPECT_EQ(columns[3].name, "DSW_ID1");
+    EXPECT_EQ(columns[26].name, "DSW_LISTNO");
+    EXPECT_EQ(columns[26].grid.width, 0) << "default width";
+    EXPECT_EQ(frozenWorkerColumns(), 4);
+    int readOnly = 0;
+    for (const LayoutField& column : columns) {
+        if (column.grid.flags & kReadOnlyCell) {
+            ++readOnly;
+            EXPECT_EQ(column.name, "DSW_MASH");
+        }
+    }
+    EXPECT_EQ(readOnly, 1);
+    EXPECT_EQ(layout1OnlyFields(ListTable::Worker), (std::vector<std::string_view>{"DSW_BDATE", "DSW_JOB", "PER_NATCOD"}));
+}
+
+TEST(ListLayout, HeaderGridRowsFollowTheDeclaredOrderWithRightJustifiedCountLabels) {
+    const auto rows = gridPlacementOrder(ListTable::Header);
+    const auto declared = layoutFields(ListLayout::Layout1, ListTable::Header);
+    ASSERT_EQ(rows.size(), declared.size());
+    std::set<std::string_view> rightJustified;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].name, declared[i].name);
+        if (rows[i].grid.flags & kRightJustifiedLabel) rightJustified.insert(rows[i].name);
+    }
+    EXPECT_EQ(rightJustified, (std::set<std::string_view>{"DSK_KIND", "DSK_YY", "DSK_MM", "DSK_NUM", "DSK_TDD",
+                                                          "DSK_RATE", "DSK_PRATE"}));
+    EXPECT_EQ(layout1OnlyFields(ListTable::Header), (std::vector<std::string_view>{"DSK_BIMH", "MON_PYM"}));
+}
+
+TEST(ListLayout, TableObjectsCarryTheDeclaredFields) {
+    struct Case {
+        ListLayout layout;
+        ListTable which;
+    };
+    const Case cases[] = {
+        {ListLayout::Layout1, ListTable::Header},
+        {ListLayout::Layout1, ListTable::Worker},
+        {ListLayout::Layout0, ListTable::Header},
+        {ListLayout::Layout0, ListTable::Worker},
+    };
+    const TextHooks hooks{[](dataset::Field&, std::string&, bool) {}, [](dataset::Field&, const std::string&) {}};
+    for (const Case& c : cases) {
+        dataset::DbfTable table;
+        declareListTable(table, c.layout, c.which, hooks);
+        EXPECT_EQ(table.name(), tableObjectName(c.layout, c.which));
+        EXPECT_EQ(table.tableLevel(), 4);
+        EXPECT_FALSE(table.exclusive());
+        const auto fields = layoutFields(c.layout, c.which);
+        ASSERT_EQ(table.fieldCount(), static_cast<int>(fields.size()));
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const dataset::Field& field = table.field(static_cast<int>(i));
+            EXPECT_EQ(field.fieldName(), fields[i].name);
+            EXPECT_EQ(field.displayLabel(), fields[i].label);
+            EXPECT_EQ(field.required(), fields[i].required) << field.fieldName();
+            EXPECT_EQ(static_cast<bool>(field.onGetText), fields[i].iranSystem) << field.fieldName();
+            EXPECT_EQ(static_cast<bool>(field.onSetText), fields[i].iranSystem) << field.fieldName();
+            switch (fields[i].kind) {
+                case ValueKind::String:
+                    EXPECT_EQ(field.dataType(), dataset::ftString) << field.fieldName();
+                    EXPECT_EQ(field.size(), fields[i].width) << field.fieldName();
+                    break;
+                case ValueKind::Int16: EXPECT_EQ(field.dataType(), dataset::ftSmallint) << field.fieldName(); break;
+                case ValueKind::Int32: EXPECT_EQ(field.dataType(), dataset::ftInteger) << field.fieldName(); break;
+                case ValueKind::Int64: EXPECT_EQ(field.dataType(), dataset::ftLargeint) << field.fieldName(); break;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace editor

@@ -242,6 +242,23 @@ TEST_F(DbfTableEditing, MessagesOfRefusedOperations) {
     }
 }
 
+// A delete during an edit writes the row with its pending values and its mark.
+TEST_F(DbfTableEditing, DeleteWhileEditingNeitherPostsNorCancelsFirst) {
+    open(2);
+    recorder.watch(*table);
+    table->edit();
+    field("DD").setAsInteger(9);
+    recorder.clear();
+    table->deleteRecord();
+    EXPECT_EQ(recorder.lines, (Lines{"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
+    const auto records = stored();
+    EXPECT_EQ(records[0][0], '*');
+    EXPECT_EQ(records[0].substr(11, 4), "   9");
+    EXPECT_EQ(name(), "B");
+    table->edit();  // no lock is left behind on the deleted row's table
+    table->cancel();
+}
+
 TEST_F(DbfTableEditing, UndeleteTakesTheMarkBackWhenPosted) {
     open(3, {2});
     table->setShowDeleted(true);

@@ -3,6 +3,9 @@
 // in memory, and the translation of text between the file's code page and the program's.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "dataset/data_source.h"
 #include "dataset/table_folder.h"
 #include "dbf/dbf_globals.h"
@@ -212,6 +215,31 @@ TEST_F(DbfTableOpen, TableKeptInMemory) {
     table->last();
     EXPECT_EQ(table->fieldByName("NAME").asString(), "N3");
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(DbfTableOpen, TableInACallersStream) {
+    writeDbf(path(), kWorkerColumns, workerRows(3, {2}));
+    dbf::MemoryStream stream;
+    {
+        std::ifstream in(path(), std::ios::binary);
+        stream.data().assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::remove(path());
+    DbfTable table("MEM");
+    table.setStorage(dataset::stoMemory);
+    table.setUserStream(&stream);
+    table.open();
+    EXPECT_EQ(table.recordCount(), 3);
+    EXPECT_EQ(table.exactRecordCount(), 2);
+    table.last();
+    EXPECT_EQ(table.fieldByName("NAME").asString(), "C");
+    table.edit();
+    table.fieldByName("NAME").setAsString("Z");
+    table.post();
+    table.close();
+    // The change is in the caller's bytes.
+    const std::string bytes(stream.data().begin(), stream.data().end());
+    EXPECT_NE(bytes.find(" Z         "), std::string::npos);
 }
 
 // Code page in use and translation: a file whose language byte is 0 on the program's platform

@@ -96,6 +96,28 @@ TEST_F(DbfTablePack, RowsAreFetchedAgainAroundTheCurrentRowAfterAPack) {
     }
 }
 
+TEST_F(DbfTablePack, ProgressHandlerSeesThePackAndCanStopIt) {
+    open(4, {2});
+    std::vector<std::string> messages;
+    table->onProgress = [&](DbfTable& sender, int, int max, bool& aborted, const std::string& message) {
+        EXPECT_EQ(&sender, table.get());
+        EXPECT_EQ(max, 4);
+        messages.push_back(message);
+        aborted = true;
+    };
+    table->tryExclusive();
+    EXPECT_THROW(table->packTable(), SilentAbort);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), "Packing records");
+    EXPECT_EQ(readDbfRecords(path()).size(), 4u);  // a stopped pack leaves the table as it was
+    EXPECT_FALSE(table->controlsDisabled());
+
+    table->onProgress = nullptr;
+    table->packTable();
+    table->endExclusive();
+    EXPECT_EQ(names(), (std::vector<std::string>{" A", " C", " D"}));
+}
+
 TEST_F(DbfTablePack, PackWithoutMarkedRowsKeepsRowsAndOrder) {
     open(3);
     const auto before = readDbfRecords(path());

@@ -45,6 +45,26 @@ TEST_F(DbfTableSharing, RowLockedByTheOtherProgramCannotBeEdited) {
     EXPECT_EQ(table->state(), dsEdit);
 }
 
+// The engine's refusal reaches the error event, which may fail, abort or retry the edit.
+TEST_F(DbfTableSharing, EditErrorEventSeesTheLockRefusal) {
+    ASSERT_EQ(peer.send("edit 1"), "ok");
+    std::vector<std::string> seen;
+    table->onEditError = [&](DataSet&, const std::exception& error, DataAction& action) {
+        seen.push_back(error.what());
+        if (seen.size() == 1) {
+            action = daAbort;
+        } else {
+            EXPECT_EQ(peer.send("cancel"), "ok");  // the other program lets go; try again
+            action = daRetry;
+        }
+    };
+    EXPECT_THROW(table->edit(), SilentAbort);
+    EXPECT_EQ(table->state(), dsBrowse);
+    table->edit();
+    EXPECT_EQ(table->state(), dsEdit);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Record locked.", "Record locked."}));
+}
+
 TEST_F(DbfTableSharing, CancelGivesTheRowLockBack) {
     table->edit();
     EXPECT_EQ(peer.send("edit 1"), "error Record locked.");

@@ -3,8 +3,11 @@
 
 namespace dialogs {
 
+// DejaVu Sans comes before Noto Sans Arabic: its Persian glyphs are complete and its measures
+// (average width, line height) are close to Tahoma's, while Noto Sans Arabic's tall line height
+// would make every box and grid row half as tall again as designed.
 QStringList persianFontFamilies() {
-    return {QStringLiteral("Tahoma"), QStringLiteral("Noto Sans Arabic"), QStringLiteral("DejaVu Sans")};
+    return {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Arabic")};
 }
 
 QFont withPersianFamilies(QFont font) {

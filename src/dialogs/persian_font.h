@@ -1,4 +1,4 @@
-// The font families of Tarnwell's windows: Tahoma where it is installed, else a font with Arabic
+// The font families of Tarnwell's windows: Tahoma where it is installed, else fonts with Arabic
 // glyphs that Debian ships, so Persian text is shaped with real glyphs everywhere.
 #pragma once
 

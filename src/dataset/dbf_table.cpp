@@ -151,7 +151,8 @@ void DbfTable::createTable() {
     file->setDbfVersion(dbf::versionForTableLevel(m_tableLevel));
     file->setFileLangId(m_languageId);
     file->open();
-    file->finishCreate(definitions, 0);
+    // The block sizes other programs create memo files with.
+    file->finishCreate(definitions, m_tableLevel == 25 ? 64 : 512);
     file->close();
 }
 
@@ -217,7 +218,6 @@ void DbfTable::closeTableCursor() {
     m_editingRecNo = -1;
     m_posting = false;
     m_scrolling = false;
-    m_inBatch = false;
 }
 
 void DbfTable::updateLockState() {

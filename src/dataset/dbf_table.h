@@ -211,7 +211,6 @@ private:
     bool m_posting = false;
     bool m_disableResyncOnPost = false;
     bool m_scrolling = false;
-    bool m_inBatch = false;
 };
 
 }  // namespace dataset

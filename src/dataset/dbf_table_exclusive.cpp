@@ -46,11 +46,9 @@ void DbfTable::unlockTable() {
 void DbfTable::batchStart() {
     disableControls();
     m_dbfFile->batchStart();
-    m_inBatch = true;
 }
 
 void DbfTable::batchFinish() {
-    m_inBatch = false;
     try {
         m_dbfFile->batchFinish();
     } catch (...) {

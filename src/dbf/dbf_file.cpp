@@ -351,15 +351,15 @@ void DbfFile::linkProductionIndex(bool& headerChanged)
         index->setFileName(mdxName);
         index->setMode(mode());
         index->setAutoCreate(false);
-        bool opened = false;
+        std::exception_ptr failure;
         try {
             index->open();
-            opened = true;
         } catch (const DbfInvalidIndexError&) {
+            failure = std::current_exception();
         } catch (const ExpressionParserError&) {
+            failure = std::current_exception();
         }
-        if (!opened) {
-            const std::exception_ptr failure = std::current_exception();
+        if (failure) {
             index->close();
             bool handled = false;
             bool deleteLink = false;

@@ -509,3 +509,96 @@ TEST(DbfOpen, Level7PropertiesGiveRequiredDefaultsAndLimits)
 
 }  // namespace
 }  // namespace dbf
+
+namespace dbf {
+namespace {
+
+// An index file that opens, or fails as a damaged one.
+class ScriptedIndex : public IndexFile {
+public:
+    explicit ScriptedIndex(bool damaged) : m_damaged(damaged) {}
+    void open() override
+    {
+        if (m_damaged) throw DbfInvalidIndexError("Invalid index file.");
+        m_open = true;
+    }
+    void close() override { m_open = false; }
+    std::vector<std::string> indexNames() const override { return {"BYNAME", "BYID"}; }
+    bool forceClose() const override { return false; }
+    void insert(int, const char*) override {}
+    void remove(int, const char*) override {}
+    void update(int, const char*, const char*) override {}
+    void recordDeleted(int, const char*) override {}
+    void recordRecalled(int, const char*) override {}
+    void regenerate() override {}
+    std::unique_ptr<IndexFile> createCopyFor(DbfFile&, const std::string&) override { return nullptr; }
+    void prepareRename(const std::string&) override {}
+
+private:
+    bool m_damaged;
+    bool m_open = false;
+};
+
+class ProductionIndex : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RawTable raw;
+        raw.fields = {{"ID", 'N', 5}};
+        m_bytes = tableBytes(raw);
+        m_bytes[28] = 1;
+        m_name = m_dir.file("t.dbf");
+        writeFile(m_name, m_bytes);
+        writeFile(m_dir.file("t.mdx"), "index bytes");
+    }
+    void TearDown() override { setIndexFileFactory({}); }
+    void useIndexes(bool damaged)
+    {
+        setIndexFileFactory([damaged](DbfFile&, const std::string& fileName) {
+            EXPECT_NE(fileName.find("t.mdx"), std::string::npos);
+            return std::make_unique<ScriptedIndex>(damaged);
+        });
+    }
+    TempDir m_dir;
+    std::string m_name;
+    std::string m_bytes;
+};
+
+TEST_F(ProductionIndex, OpenedIndexJoinsTheTable)
+{
+    useIndexes(false);
+    auto table = openTable(m_name, pfReadWriteOpen);
+    ASSERT_NE(table->mdxFile(), nullptr);
+    EXPECT_EQ(table->indexFiles().size(), 1u);
+    ASSERT_EQ(table->indexNames().size(), 2u);
+    EXPECT_EQ(table->indexNames()[0].name, "BYNAME");
+    EXPECT_EQ(table->indexNames()[1].file, table->mdxFile());
+    table->close();
+    EXPECT_EQ(table->mdxFile(), nullptr);
+    EXPECT_TRUE(table->indexNames().empty());
+}
+
+TEST_F(ProductionIndex, DamagedIndexFailsTheOpenUnlessAHandlerTakesIt)
+{
+    useIndexes(true);
+    EXPECT_EQ(openFailure(m_name, pfReadWriteOpen), "Invalid index file.");
+    EXPECT_EQ(readFile(m_name), m_bytes);
+
+    DbfFile table;
+    table.setFileName(m_name);
+    table.setMode(pfReadWriteOpen);
+    table.onIndexInvalid = [](DbfFile&, bool& handled, bool& deleteLink) {
+        EXPECT_FALSE(handled);
+        EXPECT_FALSE(deleteLink);
+        handled = true;
+        deleteLink = true;
+    };
+    table.open();
+    EXPECT_EQ(table.mdxFile(), nullptr);
+    EXPECT_FALSE(table.forceClose());
+    table.close();
+    EXPECT_EQ(readFile(m_name)[28], 0) << "the link to the damaged index is deleted";
+}
+
+}  // namespace
+}  // namespace dbf

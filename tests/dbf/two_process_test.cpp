@@ -57,6 +57,29 @@ TEST(TwoProcesses, RecordLockedByOneIsRefusedAtOnceToTheOther)
     EXPECT_NO_THROW(table->lockRecord(7, image.data(), false)) << "free once the other process ends";
 }
 
+TEST(TwoProcesses, StuckAppendSlotEndsAsRecordLockedAfterTheBoundedWait)
+{
+    TempDir dir;
+    const std::string name = workerTable(dir, 2);
+    const std::string before = readFile(name);
+    ChildProcess stuck({"lockpage", name, "-1"});  // holds the append slot and never lets go
+    ASSERT_EQ(stuck.readLine(), "locked");
+    auto table = openTable(name, pfReadWriteOpen);
+    table->setLockWaitLimit(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        appendValues(*table, {std::string("late"), std::int64_t{3}});
+        ADD_FAILURE() << "appended while another process holds the append slot";
+    } catch (const DbfError& e) {
+        EXPECT_STREQ(e.what(), "Record locked.");
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(readFile(name), before);
+    EXPECT_FALSE(table->lockAllPages(true)) << "the whole-file lock waits no longer either";
+}
+
 TEST(TwoProcesses, ConcurrentAppendsGetDistinctRecordsAndOneEndMark)
 {
     TempDir dir;

@@ -7,6 +7,7 @@
 #include "dataset/field_defs.h"
 #include "dataset/numeric_fields.h"
 #include "dataset/string_field.h"
+#include "editor/list/worker_row_rules.h"
 
 namespace editor {
 
@@ -37,8 +38,10 @@ void declareListTable(dataset::DbfTable& table, ListLayout layout, ListTable whi
         field.setDisplayLabel(std::string(decl.label));
         field.setRequired(decl.required);
         if (decl.iranSystem) {
-            field.onGetText = hooks.getText;
-            field.onSetText = hooks.setText;
+            field.onGetText = hooks.iranSystemGetText;
+            field.onSetText = hooks.iranSystemSetText;
+        } else if (decl.kind == ValueKind::String) {
+            field.onSetText = rowRuleFor(decl.name) == RowRule::Date ? hooks.dateSetText : hooks.plainSetText;
         }
     }
 }

@@ -8,10 +8,13 @@
 
 namespace editor {
 
-// The display and input hooks every Iran System field carries.
+// The text hooks of the list fields: display and input of the Iran System fields, and input of
+// the other text fields (dates apart).
 struct TextHooks {
-    dataset::Field::GetTextHandler getText;
-    dataset::Field::SetTextHandler setText;
+    dataset::Field::GetTextHandler iranSystemGetText;
+    dataset::Field::SetTextHandler iranSystemSetText;
+    dataset::Field::SetTextHandler plainSetText;
+    dataset::Field::SetTextHandler dateSetText;
 };
 
 // Level of a table the list tables would create; on open the level comes from the file.

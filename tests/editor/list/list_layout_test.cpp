@@ -111,7 +111,11 @@ TEST(ListLayout, TableObjectsCarryTheDeclaredFields) {
         {ListLayout::Layout0, ListTable::Header},
         {ListLayout::Layout0, ListTable::Worker},
     };
-    const TextHooks hooks{[](dataset::Field&, std::string&, bool) {}, [](dataset::Field&, const std::string&) {}};
+    int hookCalled = 0;
+    const auto marker = [&hookCalled](int id) {
+        return [&hookCalled, id](dataset::Field&, const std::string&) { hookCalled = id; };
+    };
+    const TextHooks hooks{[](dataset::Field&, std::string&, bool) {}, marker(1), marker(2), marker(3)};
     for (const Case& c : cases) {
         dataset::DbfTable table;
         declareListTable(table, c.layout, c.which, hooks);
@@ -126,7 +130,16 @@ TEST(ListLayout, TableObjectsCarryTheDeclaredFields) {
             EXPECT_EQ(field.displayLabel(), fields[i].label);
             EXPECT_EQ(field.required(), fields[i].required) << field.fieldName();
             EXPECT_EQ(static_cast<bool>(field.onGetText), fields[i].iranSystem) << field.fieldName();
-            EXPECT_EQ(static_cast<bool>(field.onSetText), fields[i].iranSystem) << field.fieldName();
+            // Iran System fields take their input through the codec, the dates through the
+            // calendar, other text fields with Persian digits folded; numbers have no hook.
+            hookCalled = 0;
+            if (field.onSetText) field.onSetText(const_cast<dataset::Field&>(field), "");
+            const bool date = field.fieldName().ends_with("DATE");
+            const int expectedHook = fields[i].iranSystem                    ? 1
+                                     : fields[i].kind != ValueKind::String ? 0
+                                     : date                                ? 3
+                                                                           : 2;
+            EXPECT_EQ(hookCalled, expectedHook) << field.fieldName();
             switch (fields[i].kind) {
                 case ValueKind::String:
                     EXPECT_EQ(field.dataType(), dataset::ftString) << field.fieldName();

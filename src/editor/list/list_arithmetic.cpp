@@ -1,0 +1,57 @@
+// Checked integer arithmetic and half-to-even division for the list's amounts.
+#include "editor/list/list_arithmetic.h"
+
+#include "calendar/persian_date.h"
+
+namespace editor {
+
+std::int64_t checkedAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t result;
+    if (__builtin_add_overflow(a, b, &result)) throw ArithmeticOverflow();
+    return result;
+}
+
+std::int64_t checkedSub(std::int64_t a, std::int64_t b) {
+    std::int64_t result;
+    if (__builtin_sub_overflow(a, b, &result)) throw ArithmeticOverflow();
+    return result;
+}
+
+std::int64_t checkedMul(std::int64_t a, std::int64_t b) {
+    std::int64_t result;
+    if (__builtin_mul_overflow(a, b, &result)) throw ArithmeticOverflow();
+    return result;
+}
+
+std::int32_t checkedAdd32(std::int32_t a, std::int32_t b) {
+    std::int32_t result;
+    if (__builtin_add_overflow(a, b, &result)) throw ArithmeticOverflow();
+    return result;
+}
+
+std::int32_t checkedSub32(std::int32_t a, std::int32_t b) {
+    std::int32_t result;
+    if (__builtin_sub_overflow(a, b, &result)) throw ArithmeticOverflow();
+    return result;
+}
+
+std::int64_t divideRoundHalfEven(std::int64_t numerator, std::int64_t denominator) {
+    if (denominator <= 0) throw std::domain_error("Division by zero");
+    // C++ division truncates towards zero; the remainder has the numerator's sign.
+    std::int64_t quotient = numerator / denominator;
+    const std::int64_t remainder = numerator % denominator;
+    if (remainder == 0) return quotient;
+    const std::int64_t magnitude = remainder < 0 ? -remainder : remainder;
+    const std::int64_t rest = denominator - magnitude;  // twice the remainder, compared without overflow
+    const int direction = numerator < 0 ? -1 : 1;
+    if (magnitude > rest || (magnitude == rest && quotient % 2 != 0)) quotient += direction;
+    return quotient;
+}
+
+int workerMonthLength(int month, int year) {
+    if (month <= 6) return 31;
+    if (month == 12 && !calendar::isPersianLeapYear(year)) return 29;
+    return 30;
+}
+
+}  // namespace editor

@@ -1,0 +1,191 @@
+// The list document's tables and data sources, the layout choice and opening, and the
+// snapshots.
+#include "editor/list/list_document.h"
+
+#include <string>
+
+#include "dataset/database_error.h"
+#include "editor/list/header_totals.h"
+#include "editor/list/list_arithmetic.h"
+#include "editor/list/list_tables.h"
+#include "editor/list/scope_exit.h"
+#include "editor/list/typed_text.h"
+
+namespace editor {
+
+namespace {
+
+// The field whose presence in the worker file tells layout 1 from layout 0.
+constexpr std::string_view kLayoutProbeField = "DSW_BDATE";
+
+bool isEditing(const dataset::DataSet& table) {
+    return table.state() == dataset::dsEdit || table.state() == dataset::dsInsert;
+}
+
+}  // namespace
+
+ListDocument::ListDocument(ListGrids* grids)
+    : DSKKAR1("DSKKAR1"),
+      DSKWOR1("DSKWOR1"),
+      DSKKAR0("DSKKAR0"),
+      DSKWOR0("DSKWOR0"),
+      tmpDBF("tmpDBF"),
+      dsDSKKAR("dsDSKKAR"),
+      dsDSKWOR("dsDSKWOR"),
+      m_grids(grids) {
+    const TextHooks hooks{
+        [this](dataset::Field& sender, std::string& text, bool displayText) {
+            DSKWOR1DSW_IDGetText(sender, text, displayText);
+        },
+        [this](dataset::Field& sender, const std::string& text) { DSKWOR1DSW_IDSetText(sender, text); },
+        setTypedText,
+        [this](dataset::Field& sender, const std::string& text) { dateFieldSetText(sender, text); },
+    };
+    declareListTable(DSKKAR1, ListLayout::Layout1, ListTable::Header, hooks);
+    declareListTable(DSKWOR1, ListLayout::Layout1, ListTable::Worker, hooks);
+    declareListTable(DSKKAR0, ListLayout::Layout0, ListTable::Header, hooks);
+    declareListTable(DSKWOR0, ListLayout::Layout0, ListTable::Worker, hooks);
+    attachWorkerEvents(DSKWOR1);
+    attachWorkerEvents(DSKWOR0);
+    // The probe sees whatever fields the file holds and never writes.
+    tmpDBF.setReadOnly(true);
+    attachRowRules();
+    dsDSKWOR.onStateChange = [this](dataset::DataSource& sender) { dsDSKWORStateChange(sender); };
+    dsDSKWOR.onUpdateData = [this](dataset::DataSource& sender) { dsDSKWORUpdateData(sender); };
+}
+
+ListDocument::~ListDocument() {
+    // The tables close without events as they go; nothing may call back into a half-gone document.
+    dsDSKWOR.onDataChange = nullptr;
+    dsDSKWOR.onStateChange = nullptr;
+    dsDSKWOR.onUpdateData = nullptr;
+    for (dataset::DbfTable* table : {&DSKWOR1, &DSKWOR0}) {
+        table->beforeEdit = table->afterEdit = table->afterInsert = table->afterPost = nullptr;
+        table->afterCancel = table->beforeDelete = table->afterDelete = nullptr;
+        table->onEditError = table->onDeleteError = nullptr;
+    }
+}
+
+void ListDocument::attachRowRules() {
+    dsDSKWOR.onDataChange = [this](dataset::DataSource& sender, dataset::Field* field) {
+        dsDSKWORDataChange(sender, field);
+    };
+}
+
+void ListDocument::attachWorkerEvents(dataset::DbfTable& table) {
+    table.beforeEdit = [this](dataset::DataSet& sender) { DSKWOR1BeforeEdit(sender); };
+    table.afterInsert = [this](dataset::DataSet& sender) { DSKWOR1AfterInsert(sender); };
+    table.afterPost = [this](dataset::DataSet& sender) { DSKWOR1AfterPost(sender); };
+    table.afterCancel = [this](dataset::DataSet& sender) { DSKWOR1AfterCancel(sender); };
+    table.beforeDelete = [this](dataset::DataSet& sender) { DSKWOR1BeforeDelete(sender); };
+    table.afterDelete = [this](dataset::DataSet& sender) { DSKWOR1AfterDelete(sender); };
+    // An Edit or Delete that fails to start (its row lock refused) must not leave its snapshot
+    // behind for the next row.
+    table.afterEdit = [this](dataset::DataSet&) { m_snapshotAwaitsStart = false; };
+    const auto abandon = [this](dataset::DataSet&, const std::exception&, dataset::DataAction&) {
+        discardAbandonedSnapshot();
+    };
+    table.onEditError = abandon;
+    table.onDeleteError = abandon;
+}
+
+// ---- opening
+
+void ListDocument::closeListTables() {
+    for (dataset::DbfTable* table : {&DSKKAR0, &DSKWOR0, &DSKKAR1, &DSKWOR1}) table->close();
+}
+
+void ListDocument::openList(const std::string& folder, const std::string& headerName, const std::string& workerName) {
+    const ListLayout layout = probeLayout(folder, workerName);
+    dataset::DbfTable& header = layout == ListLayout::Layout1 ? DSKKAR1 : DSKKAR0;
+    dataset::DbfTable& worker = layout == ListLayout::Layout1 ? DSKWOR1 : DSKWOR0;
+    header.setFilePath(folder);
+    worker.setFilePath(folder);
+    header.setTableName(headerName);
+    worker.setTableName(workerName);
+    openListTable(header, layout, ListTable::Header);
+    openListTable(worker, layout, ListTable::Worker);
+}
+
+ListLayout ListDocument::probeLayout(const std::string& folder, const std::string& workerName) {
+    tmpDBF.close();
+    tmpDBF.setFilePath(folder);
+    tmpDBF.setTableName(workerName);
+    ScopeExit closeProbe([this] {
+        try {
+            tmpDBF.close();
+        } catch (...) {
+            // A probe that cannot even close holds nothing the list needs.
+        }
+    });
+    tmpDBF.open();
+    const bool layout1 = tmpDBF.findField(kLayoutProbeField) != nullptr;
+    m_layout = layout1 ? ListLayout::Layout1 : ListLayout::Layout0;
+    dsDSKWOR.setDataSet(layout1 ? &DSKWOR1 : &DSKWOR0);
+    dsDSKKAR.setDataSet(layout1 ? &DSKKAR1 : &DSKKAR0);
+    showLayoutOneParts(layout1);
+    return *m_layout;
+}
+
+void ListDocument::showLayoutOneParts(bool visible) {
+    if (m_grids == nullptr) return;
+    for (std::string_view name : layout1OnlyFields(ListTable::Worker)) m_grids->setWorkerColumnVisible(name, visible);
+    for (std::string_view name : layout1OnlyFields(ListTable::Header)) m_grids->setHeaderRowVisible(name, visible);
+}
+
+void ListDocument::openListTable(dataset::DbfTable& table, ListLayout layout, ListTable which) {
+    fitTextFieldsToFile(table, layout, which);
+    table.open();
+}
+
+dataset::DbfTable* ListDocument::headerTable() const { return static_cast<dataset::DbfTable*>(dsDSKKAR.dataSet()); }
+
+dataset::DbfTable* ListDocument::workerTable() const { return static_cast<dataset::DbfTable*>(dsDSKWOR.dataSet()); }
+
+dataset::DataSet& ListDocument::boundHeader() const {
+    dataset::DataSet* header = dsDSKKAR.dataSet();
+    if (header == nullptr) throw dataset::DatabaseError("dsDSKKAR: no header table is bound");
+    return *header;
+}
+
+// ---- what the window asks
+
+void ListDocument::postPendingEdits() {
+    if (dataset::DataSet* header = dsDSKKAR.dataSet(); header != nullptr && isEditing(*header)) header->post();
+    if (dataset::DataSet* worker = dsDSKWOR.dataSet(); worker != nullptr && isEditing(*worker)) worker->post();
+}
+
+void ListDocument::cancelOrDeleteCurrentRow() {
+    dataset::DataSet* worker = dsDSKWOR.dataSet();
+    if (worker == nullptr || !worker->active()) return;
+    if (isEditing(*worker) || m_currentRecordIsNew) {
+        worker->cancel();
+    } else {
+        worker->deleteRecord();
+    }
+}
+
+// ---- snapshots
+
+void ListDocument::rememberCurrentRecord() {
+    dataset::DataSet& header = boundHeader();
+    dataset::DataSet* worker = dsDSKWOR.dataSet();
+    if (worker == nullptr) throw dataset::DatabaseError("dsDSKWOR: no worker table is bound");
+    m_currentDSKRecord.take(header);
+    m_currentDSWRecord.take(*worker);
+    const std::int64_t nonInsurable =
+        checkedSub(worker->fieldByName("DSW_TOTL").asLargeInt(), worker->fieldByName("DSW_MASH").asLargeInt());
+    m_currentDSWRecord.addLine(kNonInsurableLine, std::to_string(nonInsurable));
+}
+
+void ListDocument::clearSnapshots() {
+    m_currentDSKRecord.clear();
+    m_currentDSWRecord.clear();
+    m_snapshotAwaitsStart = false;
+}
+
+void ListDocument::discardAbandonedSnapshot() {
+    if (m_snapshotAwaitsStart) clearSnapshots();
+}
+
+}  // namespace editor

@@ -1,0 +1,119 @@
+// The insurance list as the editor window holds it, without any window: the four list table
+// objects of the two layouts and the probe table, the header and worker data sources, the
+// snapshots of the row being changed, and the handlers that keep a worker row and the header's
+// count and totals consistent on every change. The window binds its grids to dsDSKKAR and
+// dsDSKWOR and implements ListGrids; tests drive the same document through the tables.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataset/data_source.h"
+#include "dataset/dbf_table.h"
+#include "editor/list/list_grids.h"
+#include "editor/list/list_layout.h"
+#include "editor/list/record_snapshot.h"
+
+namespace editor {
+
+class ListDocument {
+public:
+    explicit ListDocument(ListGrids* grids = nullptr);
+    ~ListDocument();
+    ListDocument(const ListDocument&) = delete;
+    ListDocument& operator=(const ListDocument&) = delete;
+
+    void setGrids(ListGrids* grids) { m_grids = grids; }
+
+    // --- opening (the two halves around the pairing of the list files)
+    // Closes the four list tables, layout 0 first (closing a closed table does nothing).
+    void closeListTables();
+    // Probes the worker file for DSW_BDATE to choose the layout, binds that layout's tables to
+    // the data sources, shows or hides the grid columns and rows only layout 1 has, and opens
+    // the header table and then the worker table. A failure escapes; a table that opened stays
+    // open (so the header stays open when the worker table fails).
+    void openList(const std::string& folder, const std::string& headerName, const std::string& workerName);
+    // The layout bound to the data sources, nothing before the first successful probe.
+    std::optional<ListLayout> layout() const { return m_layout; }
+    dataset::DbfTable* headerTable() const;
+    dataset::DbfTable* workerTable() const;
+
+    // --- what the window does without needing itself
+    // Posts pending edits when the window closes: the header first, then the worker row.
+    void postPendingEdits();
+    // Ctrl+Delete on the worker grid once confirmed: a row being edited or inserted has its
+    // change cancelled; a row in browse state is deleted.
+    void cancelOrDeleteCurrentRow();
+
+    // --- bookkeeping state
+    bool currentRecordIsNew() const { return m_currentRecordIsNew; }
+    const RecordSnapshot& currentDSKRecord() const { return m_currentDSKRecord; }
+    const RecordSnapshot& currentDSWRecord() const { return m_currentDSWRecord; }
+    // Fills both snapshots from the current header row and worker row.
+    void rememberCurrentRecord();
+
+    // --- events of the worker tables (attached to DSKWOR1 and DSKWOR0 alike)
+    void DSKWOR1BeforeEdit(dataset::DataSet& table);
+    void DSKWOR1AfterInsert(dataset::DataSet& table);
+    void DSKWOR1AfterPost(dataset::DataSet& table);
+    void DSKWOR1AfterCancel(dataset::DataSet& table);
+    void DSKWOR1BeforeDelete(dataset::DataSet& table);
+    void DSKWOR1AfterDelete(dataset::DataSet& table);
+
+    // --- events of the worker data source: the row rules
+    void dsDSKWORDataChange(dataset::DataSource& sender, dataset::Field* field);
+    void dsDSKWORStateChange(dataset::DataSource& sender);
+    void dsDSKWORUpdateData(dataset::DataSource& sender);
+
+    // --- the text hooks of every Iran System field of the four tables
+    void DSKWOR1DSW_IDGetText(dataset::Field& sender, std::string& text, bool displayText);
+    void DSKWOR1DSW_IDSetText(dataset::Field& sender, const std::string& text);
+    // Input hook of the date fields: the typed text is taken whole, before the field's width of
+    // eight can cut "1399/01/15"; text that is no date empties the field and fails as the date
+    // rule does.
+    void dateFieldSetText(dataset::Field& sender, const std::string& text);
+
+    // --- components, named as the window names them
+    dataset::DbfTable DSKKAR1;
+    dataset::DbfTable DSKWOR1;
+    dataset::DbfTable DSKKAR0;
+    dataset::DbfTable DSKWOR0;
+    dataset::DbfTable tmpDBF;
+    // Declared after the tables so that they let go of their tables first.
+    dataset::DataSource dsDSKKAR;
+    dataset::DataSource dsDSKWOR;
+
+private:
+    void attachRowRules();
+    // Runs change with the row rules detached from dsDSKWOR, attaching them again however it ends.
+    template <class Change>
+    void withoutRowRules(Change&& change);
+    void attachWorkerEvents(dataset::DbfTable& table);
+    ListLayout probeLayout(const std::string& folder, const std::string& workerName);
+    void showLayoutOneParts(bool visible);
+    void openListTable(dataset::DbfTable& table, ListLayout layout, ListTable which);
+    dataset::DataSet& boundHeader() const;
+    void clearSnapshots();
+    // A snapshot taken for an Edit or Delete that never started describes no row being changed.
+    void discardAbandonedSnapshot();
+    void recallDeletedRow(dataset::DbfTable& table);
+
+    ListGrids* m_grids = nullptr;
+    std::optional<ListLayout> m_layout;
+
+    // The current worker row was inserted and not yet posted, cancelled or deleted.
+    bool m_currentRecordIsNew = false;
+    // Snapshots of the header row and the worker row, taken when a worker row starts changing.
+    RecordSnapshot m_currentDSKRecord;
+    RecordSnapshot m_currentDSWRecord;
+    // The snapshot was taken by BeforeEdit or BeforeDelete whose operation has not yet started.
+    bool m_snapshotAwaitsStart = false;
+    // Physical number of the row being deleted, for taking the deletion back.
+    int m_deletingRecNo = 0;
+    // Set while a deletion is taken back: the worker events then leave the bookkeeping alone.
+    bool m_recalling = false;
+};
+
+}  // namespace editor

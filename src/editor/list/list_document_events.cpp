@@ -1,0 +1,215 @@
+// The list document's handlers: the six events of the worker tables that keep the snapshots and
+// the header's count, the three events of the worker data source that run the row rules, and
+// the text hooks of the Iran System fields.
+#include "editor/list/list_document.h"
+
+#include <exception>
+
+#include "codecs/iran_system.h"
+#include "editor/list/header_totals.h"
+#include "editor/list/list_arithmetic.h"
+#include "editor/list/scope_exit.h"
+#include "editor/list/typed_text.h"
+#include "editor/list/worker_row_rules.h"
+
+namespace editor {
+
+namespace {
+
+bool isEditing(dataset::DataSetState state) { return state == dataset::dsEdit || state == dataset::dsInsert; }
+
+// The values a new row takes from the header.
+struct CopiedFromHeader {
+    std::string_view rowField;
+    std::string_view headerField;
+};
+constexpr CopiedFromHeader kCopiedOnInsert[] = {
+    {"DSW_ID", "DSK_ID"},
+    {"DSW_YY", "DSK_YY"},
+    {"DSW_MM", "DSK_MM"},
+    {"DSW_LISTNO", "DSK_LISTNO"},
+};
+
+}  // namespace
+
+template <class Change>
+void ListDocument::withoutRowRules(Change&& change) {
+    dsDSKWOR.onDataChange = nullptr;
+    ScopeExit reattach([this] { attachRowRules(); });
+    change();
+}
+
+// ---- worker table events
+
+void ListDocument::DSKWOR1BeforeEdit(dataset::DataSet&) {
+    if (m_recalling) return;
+    discardAbandonedSnapshot();
+    if (!m_currentDSKRecord.empty()) return;
+    rememberCurrentRecord();
+    m_snapshotAwaitsStart = true;
+}
+
+void ListDocument::DSKWOR1AfterInsert(dataset::DataSet& table) {
+    if (m_recalling) return;
+    rememberCurrentRecord();
+    m_snapshotAwaitsStart = false;
+    dataset::DataSet& header = boundHeader();
+    for (const CopiedFromHeader& copy : kCopiedOnInsert)
+        table.fieldByName(copy.rowField).setAsVariant(header.fieldByName(copy.headerField).asVariant());
+    table.fieldByName("DSW_NAT").setAsString(codecs::unicodeToIranSystem(kIranianNationality));
+    table.fieldByName("DSW_PRATE").setAsInteger(0);
+    // Runs the money rule in its existing-row form, which zeroes the derived amounts and posts
+    // the header unchanged in value.
+    table.fieldByName("DSW_MAZ").setAsLargeInt(0);
+    m_currentRecordIsNew = true;
+    // Shown at once; written by the header's next post, which the first money change makes.
+    dataset::Field& count = header.fieldByName(kRowCountField);
+    count.setAsInteger(checkedAdd32(count.asInteger(), 1));
+}
+
+void ListDocument::DSKWOR1AfterPost(dataset::DataSet&) {
+    if (m_recalling) return;
+    m_currentRecordIsNew = false;
+    clearSnapshots();
+}
+
+void ListDocument::DSKWOR1AfterCancel(dataset::DataSet&) {
+    if (m_recalling) return;
+    ScopeExit last([this] {
+        m_currentRecordIsNew = false;
+        clearSnapshots();
+    });
+    // Without a snapshot there is nothing to go back to; restoring would zero every total.
+    if (m_currentDSKRecord.empty()) return;
+    restoreHeaderTotals(boundHeader(), m_currentDSKRecord);
+}
+
+void ListDocument::DSKWOR1BeforeDelete(dataset::DataSet& table) {
+    if (m_recalling) return;
+    m_deletingRecNo = static_cast<dataset::DbfTable&>(table).physicalRecNo();
+    discardAbandonedSnapshot();
+    if (!m_currentDSKRecord.empty()) return;
+    rememberCurrentRecord();
+    m_snapshotAwaitsStart = true;
+}
+
+void ListDocument::DSKWOR1AfterDelete(dataset::DataSet& table) {
+    if (m_recalling) return;
+    auto& worker = static_cast<dataset::DbfTable&>(table);
+    try {
+        worker.tryExclusive();
+        try {
+            worker.packTable();
+        } catch (...) {
+            worker.endExclusive();
+            throw;
+        }
+        worker.endExclusive();
+    } catch (...) {
+        // The row is marked but still in the file, and the header still counts it: take the
+        // mark back so that file and header agree again, and let the user know why.
+        const std::exception_ptr failure = std::current_exception();
+        m_currentRecordIsNew = false;
+        clearSnapshots();
+        try {
+            recallDeletedRow(worker);
+        } catch (...) {
+            // The failed pack is what the user must hear about.
+        }
+        std::rethrow_exception(failure);
+    }
+    ScopeExit last([this] {
+        m_currentRecordIsNew = false;
+        clearSnapshots();
+    });
+    bookRowRemoval(boundHeader(), m_currentDSKRecord, m_currentDSWRecord);
+}
+
+void ListDocument::recallDeletedRow(dataset::DbfTable& table) {
+    m_recalling = true;
+    const bool showDeleted = table.showDeleted();
+    ScopeExit restore([&] {
+        m_recalling = false;
+        try {
+            table.setShowDeleted(showDeleted);
+            table.setPhysicalRecNo(m_deletingRecNo);
+        } catch (...) {
+            // Where the cursor ends up matters less than the recall itself.
+        }
+    });
+    table.setShowDeleted(true);
+    table.setPhysicalRecNo(m_deletingRecNo);
+    if (table.physicalRecNo() != m_deletingRecNo || !table.isDeleted()) return;
+    // Recalling writes the record at once; the edit it opened has nothing left to post.
+    table.undelete();
+    table.cancel();
+}
+
+// ---- worker data source events
+
+void ListDocument::dsDSKWORDataChange(dataset::DataSource&, dataset::Field* field) {
+    dataset::DataSet* row = dsDSKWOR.dataSet();
+    if (row == nullptr || field == nullptr || !isEditing(row->state())) return;
+    // The rules assign fields of the same row; those nested changes must not run the rules again.
+    withoutRowRules([&] {
+        switch (rowRuleFor(field->fieldName())) {
+            case RowRule::NationalCode: applyNationalCodeRule(*field, *row); break;
+            case RowRule::Sex: applySexRule(*field); break;
+            case RowRule::Date: applyDateRule(*field); break;
+            case RowRule::Money:
+                applyMoneyRule(*field, *row, MoneyRuleContext{boundHeader(), m_currentDSKRecord, m_currentDSWRecord,
+                                                              m_currentRecordIsNew});
+                break;
+            case RowRule::None: break;
+        }
+    });
+}
+
+void ListDocument::dsDSKWORStateChange(dataset::DataSource& sender) {
+    if (sender.state() != dataset::dsInsert || m_grids == nullptr) return;
+    dataset::DataSet* row = sender.dataSet();
+    if (row != nullptr && row->findField("PER_NATCOD") != nullptr) m_grids->focusWorkerColumn("PER_NATCOD");
+}
+
+void ListDocument::dsDSKWORUpdateData(dataset::DataSource& sender) {
+    dataset::DataSet* row = sender.dataSet();
+    if (row == nullptr) return;
+    // A required value of blanks only counts as missing, so the required check that follows
+    // catches it. A field already without a value is left as it is: clearing it again would
+    // report a change that did not happen (and a date field would then fill itself with zeros).
+    for (int i = 0; i < row->fieldCount(); ++i) {
+        dataset::Field& field = row->field(i);
+        if (field.required() && !field.isNull() && trimBlanks(field.asString()).empty()) field.clear();
+    }
+}
+
+// ---- Iran System text hooks
+
+void ListDocument::DSKWOR1DSW_IDGetText(dataset::Field& sender, std::string& text, bool) {
+    text = codecs::iranSystemToUnicode(sender.asString());
+}
+
+void ListDocument::DSKWOR1DSW_IDSetText(dataset::Field& sender, const std::string& text) {
+    if (trimBlanks(text).empty()) {
+        sender.setAsString("");
+        return;
+    }
+    std::string stored;
+    try {
+        stored = codecs::unicodeToIranSystem(text);
+    } catch (...) {
+        stored.clear();
+    }
+    sender.setAsString(stored);
+}
+
+void ListDocument::dateFieldSetText(dataset::Field& sender, const std::string& text) {
+    const std::optional<std::string> stored = typedDateText(text);
+    if (!stored) {
+        withoutRowRules([&] { sender.clear(); });
+        throw RowRuleError(std::string(kInvalidDate));
+    }
+    setTypedText(sender, *stored);
+}
+
+}  // namespace editor

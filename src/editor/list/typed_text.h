@@ -1,0 +1,28 @@
+// What the user types into the list's text fields that are not Iran System text: the digits of a
+// Persian keyboard become ASCII digits (code page 1256 has none of its own, so they would be
+// stored as "?"), and a date is taken whole, before the field's width can cut it: "1399/01/15"
+// has ten characters and the date fields eight.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dataset {
+class Field;
+}
+
+namespace editor {
+
+// Persian (U+06F0..U+06F9) and Arabic-Indic (U+0660..U+0669) digits replaced by ASCII digits.
+std::string foldTypedDigits(std::string_view utf8);
+
+// Input hook of the plain text fields: the typed text with its digits folded, stored in the
+// ANSI code page.
+void setTypedText(dataset::Field& field, const std::string& typed);
+
+// What a date field stores for the typed text: a date the calendar accepts as its eight digits
+// yyyyMMdd, blank text as typed; nothing for text that is no date.
+std::optional<std::string> typedDateText(std::string_view typed);
+
+}  // namespace editor

@@ -1,0 +1,60 @@
+// The rules a committed change of a worker field runs: the national code, the dates and the sex
+// are checked or normalised, and a money change derives the row's amounts and books the header.
+// Which rule a field runs is a table keyed by the exact field name.
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+#include "editor/list/record_snapshot.h"
+
+namespace dataset {
+class DataSet;
+class Field;
+}  // namespace dataset
+
+namespace editor {
+
+enum class RowRule { None, NationalCode, Sex, Date, Money };
+
+// The rule a change of the named field runs; None for a field no rule watches.
+RowRule rowRuleFor(std::string_view fieldName);
+
+// A value the rules refuse; the message is the user's.
+class RowRuleError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr std::string_view kInvalidNationalCode = "شماره ملي اشتباه است";
+inline constexpr std::string_view kInvalidDate = "تاريخ اشتباه است";
+// The nationality whose national codes are checked, and the one a new row starts with.
+inline constexpr std::string_view kIranianNationality = "ايراني";
+inline constexpr std::string_view kSexFemale = "زن";
+inline constexpr std::string_view kSexMale = "مرد";
+// How a date field stores its date.
+inline constexpr std::string_view kStoredDatePattern = "yyyyMMdd";
+
+// The text with blanks and control characters removed from both ends.
+std::string_view trimBlanks(std::string_view text);
+
+// An Iranian worker's national code must pass the check; the field is emptied otherwise.
+void applyNationalCodeRule(dataset::Field& field, const dataset::DataSet& row);
+// Only the two sexes stay; anything else empties the field without a word.
+void applySexRule(dataset::Field& field);
+// A date is stored as eight digits yyyyMMdd; one that is not a date empties the field.
+void applyDateRule(dataset::Field& field);
+
+// What the money rule reads besides the row.
+struct MoneyRuleContext {
+    dataset::DataSet& header;
+    const RecordSnapshot& headerSnapshot;
+    const RecordSnapshot& rowSnapshot;
+    bool currentRecordIsNew;
+};
+
+// Clamps DSW_DD to the month, derives DSW_ROOZ, DSW_MAH, DSW_MASH, DSW_TOTL (and DSW_BIME for a new
+// row) from each other, then books the row's difference into the header and posts it.
+void applyMoneyRule(dataset::Field& field, dataset::DataSet& row, const MoneyRuleContext& context);
+
+}  // namespace editor

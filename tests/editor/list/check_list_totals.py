@@ -1,0 +1,66 @@
+#!/usr/bin/python3
+"""Reads an insurance list pair with dbfread, independently of the editor, for the tests.
+
+  check_list_totals.py totals HEADER WORKER EXPECTED_BIC
+      prints "consistent" when the header row's count and totals equal the sums recomputed from
+      the worker rows (employer and unemployment shares rounded per row, halves to even) and no
+      row is left marked deleted; otherwise one line per difference. With a DSK_RATE other than
+      30 the unemployment total is not kept, so it must still be EXPECTED_BIC.
+  check_list_totals.py value FILE ROW FIELD
+      prints one field of one live row: its stored bytes, numbers in decimal, nothing for none.
+"""
+import sys
+from fractions import Fraction
+
+import dbfread
+
+PAIRS = [("DSK_TDD", "DSW_DD"), ("DSK_TROOZ", "DSW_ROOZ"), ("DSK_TMAH", "DSW_MAH"), ("DSK_TMAZ", "DSW_MAZ"),
+         ("DSK_TMASH", "DSW_MASH"), ("DSK_TTOTL", "DSW_TOTL"), ("DSK_TBIME", "DSW_BIME")]
+
+
+def share(amount, percent):
+    # Python's round of an exact fraction sends halves to the even neighbour.
+    return round(Fraction(amount * percent, 100))
+
+
+def number(value):
+    return 0 if value is None or value == "" else int(value)
+
+
+def totals(header_path, worker_path, expected_bic):
+    headers = list(dbfread.DBF(header_path, encoding="latin-1"))
+    table = dbfread.DBF(worker_path, encoding="latin-1", ignore_missing_memofile=True)
+    workers = list(table)
+    deleted = len(list(table.deleted))
+    problems = []
+    if len(headers) != 1:
+        problems.append("header rows: %d" % len(headers))
+    header = headers[0] if headers else {}
+    if deleted:
+        problems.append("rows marked deleted: %d" % deleted)
+    expected = {"DSK_NUM": len(workers)}
+    for total, amount in PAIRS:
+        expected[total] = sum(number(w[amount]) for w in workers)
+    expected["DSK_TKOSO"] = sum(share(number(w["DSW_MASH"]), 20) for w in workers)
+    if number(header.get("DSK_RATE")) == 30:
+        expected["DSK_BIC"] = sum(share(number(w["DSW_MASH"]), 3) for w in workers)
+    else:
+        expected["DSK_BIC"] = expected_bic
+    for name, value in expected.items():
+        if number(header.get(name)) != value:
+            problems.append("%s header=%s sums=%s" % (name, header.get(name), value))
+    print("\n".join(problems) if problems else "consistent")
+
+
+def value(path, row, field):
+    rows = list(dbfread.DBF(path, encoding="latin-1"))
+    found = rows[row][field]
+    text = "" if found is None else str(found)
+    sys.stdout.buffer.write(text.encode("latin-1"))
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "totals":
+        totals(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+    elif sys.argv[1] == "value":
+        value(sys.argv[2], int(sys.argv[3]), sys.argv[4])

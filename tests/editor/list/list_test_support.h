@@ -1,0 +1,82 @@
+// What the list tests share: a temporary folder with a generated list in it, a recorder standing
+// in for the window's grids, the second program that holds a list file, and the independent
+// check of the header against the worker file by python3-dbfread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/list/list_document.h"
+#include "editor/list/list_generator.h"
+
+namespace editor::test {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // With a trailing "/", as the pairing hands folders on.
+    std::string folder() const { return m_path.string() + "/"; }
+    std::string file(const std::string& name) const { return folder() + name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The grid calls the document made, in order, as text ("worker-column DSW_BDATE shown" ...).
+class GridRecorder : public ListGrids {
+public:
+    void setWorkerColumnVisible(std::string_view fieldName, bool visible) override;
+    void setHeaderRowVisible(std::string_view fieldName, bool visible) override;
+    void focusWorkerColumn(std::string_view fieldName) override;
+    std::vector<std::string> calls;
+};
+
+// The second program (list_peer) with pipes on its standard input and output.
+class PeerProcess {
+public:
+    PeerProcess();
+    ~PeerProcess();
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+    std::string send(const std::string& command);
+
+private:
+    pid_t m_pid = -1;
+    int m_toPeer = -1;
+    int m_fromPeer = -1;
+};
+
+// What python3-dbfread reads from the pair: "consistent" when the header's count and totals
+// equal the sums recomputed from the worker file and no row is left marked deleted, else one
+// line per difference. With a DSK_RATE other than 30, DSK_BIC must still be expectedBic.
+std::string checkTotalsIndependently(const std::string& folder, long long expectedBic = 0,
+                                     const std::string& headerName = "DSKKAR00.DBF",
+                                     const std::string& workerName = "DSKWOR00.DBF");
+
+// One field of one stored row as python3-dbfread reads it (latin-1 text, numbers in decimal);
+// row counts from 0 among the live rows.
+std::string readStoredValue(const std::string& path, int row, const std::string& field);
+
+// The file's bytes.
+std::string fileBytes(const std::string& path);
+
+// A generated list of the given layout and size in the folder, opened by the document.
+void openGeneratedList(ListDocument& document, const TempFolder& folder, const SampleListOptions& options);
+
+// The list written to the folder (its header totals made the sums of its rows) and opened.
+void openList(ListDocument& document, const TempFolder& folder, ListContents list,
+              ListLayout layout = ListLayout::Layout1);
+
+// Gives a new worker row a value in every required field that has none, as a user would type it.
+void typeRequiredFields(dataset::DataSet& worker);
+
+// A valid national code, for rows typed by the tests.
+inline constexpr const char* kValidNationalCode = "0013542419";
+
+}  // namespace editor::test

@@ -88,6 +88,10 @@ TEST(DbfTableFixtures, LevelSevenTableWithAutoIncrementAndLongNames) {
     auto table = openCopy(folder, "dbf-corpus/infused_dbf/dbase_8c.dbf");
     EXPECT_EQ(table->tableLevel(), 7);
     EXPECT_EQ(table->recordCount(), 10);
+    EXPECT_EQ(table->languageStr(), "DB437US0");
+    // Its language byte is 0, so the process default for such files decides the code page in
+    // use, whatever the name says: on this platform that is 0 (the ANSI code page).
+    EXPECT_EQ(table->codePage(), 0);
     Field* length = table->findField("Length CM");
     ASSERT_NE(length, nullptr);
     bool sawAutoInc = false;

@@ -694,6 +694,9 @@ void DataSet::endInsertAppend() {
 
 void DataSet::insert() {
     beginInsertAppend();
+    // The cursor stands on the current row while the new one is pending, so that cancelling
+    // it returns to that row whatever other row of the window the cursor last read.
+    updateCursorPos();
     const bool hadRows = m_recordCount > 0;
     const Bookmark previous = hadRows ? bookmarkData(activeBuffer()) : Bookmark();
     moveBuffer(m_recordCount, m_activeRecord);

@@ -103,6 +103,32 @@ TEST(DataSetFramework, WindowOfThreeRowsScrollsAndNotifiesLinks) {
     EXPECT_EQ(table->recNo(), 4);
 }
 
+// In a window of several rows the cursor may stand on another buffered row than the current
+// one; a new row still goes in before the current row, and cancelling it returns there.
+TEST(DataSetFramework, InsertAndCancelInAWindowOfSeveralRows) {
+    auto table = makeTable(5);
+    EventRecorder recorder;
+    DataSource source;
+    RecordingLink link(recorder, "grid");
+    link.setBufferCount(3);
+    link.setDataSource(&source);
+    source.setDataSet(table.get());
+    table->open();
+    table->next();  // B, in the middle of the window A B C
+    table->insert();
+    EXPECT_EQ(table->activeRecord(), 1);
+    EXPECT_EQ(table->windowRowCount(), 3);
+    table->cancel();
+    EXPECT_EQ(table->recNo(), 2);
+    table->insert();
+    table->fieldByName("NAME").setAsString("N");
+    table->post();
+    EXPECT_EQ(table->recNo(), 6);
+    EXPECT_EQ(table->storedRowCount(), 6);
+    table->prior();
+    EXPECT_EQ(table->recNo(), 5);
+}
+
 TEST(DataSetFramework, SourcesAndLinksAreNotifiedInAttachOrder) {
     auto table = makeTable(3);
     EventRecorder recorder;

@@ -86,6 +86,20 @@ TEST_F(DbfTableEditing, CancelledInsertAndAppendLeaveTheFileAlone) {
     EXPECT_EQ(stored().size(), 3u);
 }
 
+TEST_F(DbfTableEditing, CancelledInsertReturnsToItsRowInAWindowOfSeveralRows) {
+    RecordingLink grid(recorder, "grid");
+    grid.setBufferCount(3);
+    grid.setDataSource(&source);
+    open(5);
+    table->next();  // B; the window holds A B C and the cursor last read C
+    table->insert();
+    table->cancel();
+    EXPECT_EQ(name(), "B");
+    EXPECT_EQ(table->recNo(), 2);
+    table->close();
+    grid.setDataSource(nullptr);
+}
+
 TEST_F(DbfTableEditing, CancelledEditShowsTheStoredValuesAgain) {
     open(3);
     table->edit();

@@ -1,6 +1,7 @@
 // The sample-list generator.
 #include "editor/list/list_generator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -53,6 +54,7 @@ std::string storedDate(int y, int m, int d) {
 }
 
 std::string randomDate(Dice& dice, int fromYear, int toYear) {
+    fromYear = std::min(fromYear, toYear);
     const int y = static_cast<int>(dice.between(fromYear, toYear));
     const int m = static_cast<int>(dice.between(1, 12));
     const int d = static_cast<int>(dice.between(1, calendar::persianDaysInMonth(y, m)));
@@ -116,13 +118,14 @@ FieldValues sampleWorker(Dice& dice, const SampleListOptions& options, const Fie
     w["DSW_DNAME"] = text(dice.pick(sample::maleFirstNames()));
     w["DSW_SEX"] = text(female ? kSexFemale : kSexMale);
     w["DSW_NAT"] = text(kIranianNationality);
-    const std::string birth = randomDate(dice, options.year - 60, options.year - 18);
+    const std::string birth = randomDate(dice, options.year - 60, options.year - 19);
     const int birthYear = std::stoi(birth.substr(0, 4));
     w["DSW_IDNO"] = plain(std::to_string(dice.between(1, 9999999)));
     w["DSW_IDPLC"] = text(dice.pick(sample::places()));
     w["DSW_IDATE"] = plain(randomDate(dice, birthYear, std::min(birthYear + 20, options.year)));
     const sample::Occupation& occupation = dice.pick(sample::occupations());
     w["DSW_OCP"] = text(occupation.title);
+    // Hired at eighteen or later, within the last fifteen years, before this list's year.
     w["DSW_SDATE"] = plain(randomDate(dice, std::max(birthYear + 18, options.year - 15), options.year - 1));
     if (options.layout == ListLayout::Layout1) {
         w["DSW_BDATE"] = plain(birth);

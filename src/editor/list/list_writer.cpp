@@ -23,9 +23,12 @@ dataset::FieldType storedType(ValueKind kind) {
 
 void writeListTable(const std::string& folder, const std::string& fileName, const ListFileShape& shape,
                     ListTable which, int rowCount, const std::function<void(int, FieldValues&)>& row) {
-    std::filesystem::remove(std::filesystem::path(folder) / fileName);
+    // A table object takes a relative folder as relative to the program; the caller means the
+    // working folder.
+    const std::filesystem::path where = std::filesystem::absolute(folder);
+    std::filesystem::remove(where / fileName);
     dataset::DbfTable table("writer");
-    table.setFilePath(folder);
+    table.setFilePath((where / "").string());
     table.setTableName(fileName);
     table.setTableLevel(3);
     table.setLanguageId(kListLanguageId);

@@ -1,0 +1,34 @@
+// How a grid reaches the rows of a dataset other than its current one: which rows browsing
+// shows, and the field values of any of them, read without moving the current row, touching the
+// row window or notifying anybody. The framework's DataSet has no such service; table objects do.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace dataset {
+class DataSet;
+}
+
+namespace grids {
+
+class RowReader {
+public:
+    virtual ~RowReader() = default;
+
+    // The record numbers of the rows browsing shows, in browsing order (ascending).
+    virtual std::vector<int> visibleRecNos() = 0;
+    // Runs read while field access means row recNo; false (read not run) when that row is not
+    // shown (gone, marked deleted, filtered out).
+    virtual bool readRow(int recNo, const std::function<void()>& read) = 0;
+    // Whether the rows shown are exactly the live rows, so that after a pack they are numbered
+    // 1 .. record count (no filter, deleted rows hidden).
+    virtual bool showsEveryLiveRow() const = 0;
+};
+
+// The reader for a dataset: a table object's own service, or null for datasets without one
+// (a grid then shows their current row only).
+std::unique_ptr<RowReader> rowReaderFor(dataset::DataSet& dataSet);
+
+}  // namespace grids

@@ -556,8 +556,8 @@ bool DataGrid::editorKeyPress(QLineEdit& editor, const QModelIndex&, QKeyEvent& 
 void DataGrid::deleteCurrentRecord() {
     if (!m_model->allowedOperations().testFlag(alopDelete) || !m_model->isActive()) return;
     if (m_confirmDelete &&
-        tarnwell::rtlMessageDlg(kDeleteQuestion, tarnwell::mtConfirmation, {tarnwell::mbYes, tarnwell::mbNo}, 0) !=
-            tarnwell::mrYes)
+        dialogs::rtlMessageDlg(kDeleteQuestion, dialogs::mtConfirmation, {dialogs::mbYes, dialogs::mbNo}, 0) !=
+            dialogs::mrYes)
         return;
     runGuarded(m_errorHandler, [&] { m_model->deleteCurrentRow(); });
 }
@@ -629,7 +629,7 @@ void DataGrid::showFindDialog() {
     m_findDialog->textEdit()->setFocus();
 }
 
-void DataGrid::showNotFound() { tarnwell::rtlMessageDlg(kNotFound, tarnwell::mtInformation, {tarnwell::mbOK}, 0); }
+void DataGrid::showNotFound() { dialogs::rtlMessageDlg(kNotFound, dialogs::mtInformation, {dialogs::mbOK}, 0); }
 
 // ---- clipboard ----
 

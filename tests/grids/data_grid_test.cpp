@@ -317,7 +317,7 @@ TEST_F(DataGridTest, GridsOwnDeleteAsksFirstWhenDeletingIsAllowed) {
     open(3);
     clickCell(*grid->view(), 1, kName);
     for (const char* answer : {"No", "Yes"}) {
-        tarnwell::test::whenModalShown([answer](QDialog& box) {
+        dialogs::test::whenModalShown([answer](QDialog& box) {
             auto* button = box.findChild<QPushButton*>(QString::fromLatin1(answer));
             ASSERT_NE(button, nullptr);
             QTest::mouseClick(button, Qt::LeftButton);
@@ -466,7 +466,7 @@ TEST_F(DataGridTest, FindDialogFindsInTheChosenColumnAndSaysWhenNothingIsFound) 
     QTest::mouseClick(dialog->findButton(), Qt::LeftButton);
     EXPECT_EQ(table->recNo(), 3);
     bool told = false;
-    tarnwell::test::whenModalShown([&](QDialog& box) {
+    dialogs::test::whenModalShown([&](QDialog& box) {
         told = true;
         box.accept();
     });

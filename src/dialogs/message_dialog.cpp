@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace dialogs {
 
@@ -127,13 +128,15 @@ qint64 MessageDialog::showDuration() const { return m_dialog ? m_shownClock.elap
 
 int MessageDialog::show(const QString& msg, MsgDlgType dlgType, MsgDlgButtons buttons, MsgDlgBtn defaultButton,
                         int helpContext) {
+    // One component shows one box at a time: a second Show from inside the first (say from an
+    // event handler) would pull the open window away from under its own modal loop.
+    if (m_dialog) throw std::logic_error("The message box is already open");
     // The window and the check box link never outlive this call, whatever happens in it.
     struct CleanUp {
         MessageDialog& dialog;
         ~CleanUp() { dialog.finishShow(); }
     } cleanUp{*this};
 
-    finishShow();
     m_dialog = std::make_unique<MessageDialogWindow>(*this, helpContext);
     MessageDialogWindow& window = *m_dialog;
     build(window, msg, dlgType, buttons, defaultButton);

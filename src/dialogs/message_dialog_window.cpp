@@ -53,6 +53,12 @@ void MessageDialogWindow::watchKeysOfChildren() {
 }
 
 void MessageDialogWindow::done(int result) {
+    // Closing from inside the show (an OnShow handler answering at once) must wait until the
+    // modal loop runs, or the loop would start after the window had gone and never end.
+    if (m_inShowEvent) {
+        QMetaObject::invokeMethod(this, [this, result] { done(result); }, Qt::QueuedConnection);
+        return;
+    }
     if (m_closing) return;
     m_closing = true;
     runHandler([this] { m_owner.notifyClose(); });
@@ -71,7 +77,9 @@ void MessageDialogWindow::reject() { done(mrCancel); }
 void MessageDialogWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_focusButton) m_focusButton->setFocus(Qt::OtherFocusReason);
+    m_inShowEvent = true;
     runHandler([this] { m_owner.notifyShow(); });
+    m_inShowEvent = false;
 }
 
 void MessageDialogWindow::keyPressEvent(QKeyEvent* event) {

@@ -76,6 +76,7 @@ private:
     QPointer<QPushButton> m_focusButton;
     std::exception_ptr m_pendingError;
     bool m_closing = false;
+    bool m_inShowEvent = false;
 };
 
 }  // namespace dialogs

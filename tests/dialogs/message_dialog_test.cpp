@@ -369,6 +369,22 @@ TEST(MessageDialog, AnErrorOfAnEventHandlerEndsTheBoxAndPassesOn) {
     EXPECT_EQ(dialog.checkBox().control(), nullptr);
 }
 
+TEST(MessageDialog, ASecondShowFromInsideTheFirstIsRefused) {
+    MessageDialog dialog;
+    bool refused = false;
+    dialog.setOnShow([&](MessageDialog& sender) {
+        try {
+            sender.inform(u("again"));
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+        QTest::keyClick(&keyTarget(*sender.dialog()), Qt::Key_Return);
+    });
+    dialog.inform(u("first"));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(dialog.dialog(), nullptr);
+}
+
 TEST(MessageDialog, CheckBoxStateSurvivesTheBox) {
     MessageDialog dialog;
     dialog.checkBox().setVisible(true);

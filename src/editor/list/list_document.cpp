@@ -92,6 +92,11 @@ void ListDocument::attachWorkerEvents(dataset::DbfTable& table) {
 // ---- opening
 
 void ListDocument::closeListTables() {
+    // A worker row still being changed is cancelled while its header is open, so that the
+    // header gets its totals back before it closes.
+    for (dataset::DbfTable* worker : {&DSKWOR0, &DSKWOR1}) {
+        if (worker->active() && isEditing(*worker)) worker->cancel();
+    }
     for (dataset::DbfTable* table : {&DSKKAR0, &DSKWOR0, &DSKKAR1, &DSKWOR1}) table->close();
 }
 

@@ -28,7 +28,8 @@ public:
     void setGrids(ListGrids* grids) { m_grids = grids; }
 
     // --- opening (the two halves around the pairing of the list files)
-    // Closes the four list tables, layout 0 first (closing a closed table does nothing).
+    // Closes the four list tables, layout 0 first (closing a closed table does nothing); a
+    // worker row being changed is cancelled first.
     void closeListTables();
     // Probes the worker file for DSW_BDATE to choose the layout, binds that layout's tables to
     // the data sources, shows or hides the grid columns and rows only layout 1 has, and opens

@@ -215,6 +215,18 @@ TEST_F(HeaderBookkeeping, PendingEditsArePostedHeaderFirst) {
     EXPECT_EQ(check(), "consistent");
 }
 
+TEST_F(HeaderBookkeeping, ClosingWhileARowIsChangedPutsTheHeaderBackFirst) {
+    openList(document, folder, listWithKnownRow());
+    worker().append();
+    worker().fieldByName("DSW_DD").setText("30");
+    worker().fieldByName("DSW_ROOZ").setText("800000");
+    document.closeListTables();
+    EXPECT_FALSE(worker().active());
+    EXPECT_FALSE(header().active());
+    expectNoSnapshot();
+    EXPECT_EQ(check(), "consistent");
+}
+
 TEST_F(HeaderBookkeeping, AnEditWhoseRowLockIsRefusedLeavesNoSnapshotBehind) {
     openList(document, folder, listWithKnownRow());
     PeerProcess peer;

@@ -5,6 +5,7 @@
 
 #include "codecs/iran_system.h"
 #include "codecs/national_code.h"
+#include "editor/list/list_arithmetic.h"
 #include "editor/list/worker_row_rules.h"
 #include "list_test_support.h"
 
@@ -160,6 +161,22 @@ TEST_F(WorkerRowRules, TheNonInsurablePartIsKept) {
     EXPECT_EQ(value(worker(), "DSW_MASH"), 30100000);
     EXPECT_EQ(value(worker(), "DSW_TOTL"), 30300000);
     worker().post();
+    EXPECT_EQ(check(), "consistent");
+}
+
+TEST_F(WorkerRowRules, AnAmountBeyondRangeFailsAndBooksNothing) {
+    openList(document, folder, generateSampleList({.workers = 2}));
+    worker().append();
+    worker().fieldByName("DSW_DD").setText("30");
+    const std::int64_t daily = value(header(), "DSK_TROOZ");
+    try {
+        worker().fieldByName("DSW_ROOZ").setText("999999999999999999");
+        ADD_FAILURE() << "a monthly wage beyond 64 bits was computed";
+    } catch (const ArithmeticOverflow& e) {
+        EXPECT_EQ(std::string(e.what()), "Integer overflow");
+    }
+    EXPECT_EQ(value(header(), "DSK_TROOZ"), daily);
+    worker().cancel();
     EXPECT_EQ(check(), "consistent");
 }
 

@@ -36,7 +36,7 @@ void setTypedText(dataset::Field& field, const std::string& typed) {
 std::optional<std::string> typedDateText(std::string_view typed) {
     const std::string text = foldTypedDigits(typed);
     if (trimBlanks(text).empty()) return text;
-    if (!calendar::tryStrToPersianDate(text)) return std::nullopt;
+    if (!isPersianDateText(text)) return std::nullopt;
     return calendar::reformatPersianDate(kStoredDatePattern, text);
 }
 

@@ -22,7 +22,7 @@ std::string foldTypedDigits(std::string_view utf8);
 void setTypedText(dataset::Field& field, const std::string& typed);
 
 // What a date field stores for the typed text: a date the calendar accepts as its eight digits
-// yyyyMMdd, blank text as typed; nothing for text that is no date.
+// yyyyMMdd, blank text as typed; nothing for text that is no date. Never raises.
 std::optional<std::string> typedDateText(std::string_view typed);
 
 }  // namespace editor

@@ -49,6 +49,14 @@ RowRule rowRuleFor(std::string_view fieldName) {
     return RowRule::None;
 }
 
+bool isPersianDateText(std::string_view text) {
+    try {
+        return calendar::tryStrToPersianDate(text);
+    } catch (const calendar::ConversionError&) {
+        return false;
+    }
+}
+
 std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
@@ -74,7 +82,7 @@ void applySexRule(dataset::Field& field) {
 
 void applyDateRule(dataset::Field& field) {
     const std::string text = field.text();
-    if (!trimBlanks(text).empty() && !calendar::tryStrToPersianDate(text)) {
+    if (!trimBlanks(text).empty() && !isPersianDateText(text)) {
         field.clear();
         throw RowRuleError(std::string(kInvalidDate));
     }

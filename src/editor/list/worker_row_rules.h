@@ -35,6 +35,10 @@ inline constexpr std::string_view kSexMale = "مرد";
 // How a date field stores its date.
 inline constexpr std::string_view kStoredDatePattern = "yyyyMMdd";
 
+// Whether the calendar takes the text as a date. A short text that the calendar must read as a
+// year and cannot ("ab") is no date either: it must not slip into the row as typed.
+bool isPersianDateText(std::string_view text);
+
 // The text with blanks and control characters removed from both ends.
 std::string_view trimBlanks(std::string_view text);
 

@@ -225,6 +225,7 @@ TEST_F(WorkerRowRules, NationalCodesOfIraniansAreChecked) {
             EXPECT_EQ(std::string(e.what()), "شماره ملي اشتباه است");
             EXPECT_TRUE(code.isNull()) << "the refused code is emptied";
             EXPECT_EQ(worker().state(), dataset::dsEdit);
+            EXPECT_TRUE(static_cast<bool>(document.dsDSKWOR.onDataChange)) << "the rules are attached again";
         }
         worker().cancel();
     }
@@ -252,7 +253,7 @@ TEST_F(WorkerRowRules, DatesAreStoredAsEightDigits) {
         {"1399/01/15", "13990115"}, {"1403/12/30", "14031230"}, {"1402/12/30", nullptr},
         {"۱۴۰۲/۰۷/۰۱", "14020701"}, {"99/5/1", "13990501"},     {"13990115", "13990115"},
         {"1399/13/01", nullptr},    {"hello", nullptr},         {"", "00000000"},
-        {"   ", "00000000"},
+        {"   ", "00000000"},        {"ab", nullptr},            {"1399/05/01/", "13990501"},
     };
     openList(document, folder, generateSampleList({.workers = 1}));
     for (const char* name : {"DSW_SDATE", "DSW_EDATE", "DSW_IDATE", "DSW_BDATE"}) {

@@ -68,13 +68,14 @@ void BM_MoneyChangeOfAWorkerRow(benchmark::State& state) {
     worker.cancel();
 }
 
+// Closing and opening again: the probe, the column widths read for the width rule, and both
+// tables opened with their first rows fetched; no row beyond them is read.
 void BM_OpenList(benchmark::State& state) {
     editor::ListDocument document;
     for (auto _ : state) {
         document.closeListTables();
         document.openList(listFolder(), "DSKKAR00.DBF", "DSKWOR00.DBF");
     }
-    state.SetItemsProcessed(state.iterations() * kWorkers);
 }
 
 BENCHMARK(BM_EngineWriteOneRecord)->Unit(benchmark::kMicrosecond);

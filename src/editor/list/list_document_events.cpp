@@ -1,6 +1,6 @@
 // The list document's handlers: the six events of the worker tables that keep the snapshots and
-// the header's count, the three events of the worker data source that run the row rules, and
-// the text hooks of the Iran System fields.
+// the header's count, the three events of the worker data source that run the row rules, the
+// text hooks of the Iran System fields and the input hook of the date fields.
 #include "editor/list/list_document.h"
 
 #include <exception>

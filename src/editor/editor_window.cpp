@@ -65,6 +65,7 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+// The list document closes its tables here before a list is (re)opened; none are open yet.
 void EditorWindow::closeListTables() {}
 
 void EditorWindow::openListFiles() {
@@ -78,6 +79,7 @@ void EditorWindow::openListFiles() {
         dialogs::rtlMessageDlg(QString::fromStdString(outcome.message), dialogs::mtError, {dialogs::mbOK}, 0);
         return;
     case PairingStatus::Paired:
+        // Choosing the layout and opening the two tables is the list document's part.
         if (m_listOpener) m_listOpener(outcome.pair);
         return;
     }

@@ -25,18 +25,18 @@ public:
 
     void setListOpener(ListOpener opener) { m_listOpener = std::move(opener); }
 
-    // The handlers, each run inside the guard by the window event that raises it.
-    void FormCreate();
-    void FormShow();
-    void FormClose();
-    void FormDestroy();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The handlers, each run inside the guard by the window event that raises it.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+
     void openListFiles();
     void closeListTables();
 

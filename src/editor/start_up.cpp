@@ -32,9 +32,8 @@ QString askForListFile() {
 }
 
 int runStartUp() {
-    QString listFileName;
-    listFileName = askForListFile();
-    if (listFileName.isEmpty()) return 0;
+    const QString listFileName = askForListFile();
+    if (listFileName.isEmpty()) return 0;  // cancelled: no window at all
     EditorWindow window(listFileName);
     window.exec();
     return 0;

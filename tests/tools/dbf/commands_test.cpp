@@ -1,0 +1,292 @@
+// tarnwell-dbf's commands on real files: what create writes as info reads it back, values
+// through append and dump at every level, the bytes they leave in the file, deleted records
+// and packing, and every table of the fixture corpus read without a crash.
+#include "tool_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+namespace dbftool_test {
+namespace {
+
+using nlohmann::json;
+
+struct CreateCase {
+    std::vector<std::string> options;
+    const char* info;  // what info prints for the new table
+};
+
+const CreateCase kCreateCases[] = {
+    // Three fields of 10, 5 and 8 bytes: 24-byte records behind a 129-byte header.
+    {{"--level", "3", "--fields", "name:c:10,Amount:N:5,born:D"},
+     R"({"version":3,"level":3,"records":0,"header_size":129,"record_size":24,"language_id":0,
+        "code_page":0,"fields":[{"name":"NAME","type":"C","size":10,"decimals":0},
+        {"name":"AMOUNT","type":"N","size":5,"decimals":0},{"name":"BORN","type":"D","size":8,"decimals":0}]})"},
+    {{"--level", "5", "--lang", "0x57", "--fields", "NAME:C:20,PRICE:N:12:2,RATIO:f:10:3,OK:L"},
+     R"({"version":3,"level":5,"records":0,"header_size":161,"record_size":44,"language_id":87,
+        "code_page":1252,"fields":[{"name":"NAME","type":"C","size":20,"decimals":0},
+        {"name":"PRICE","type":"N","size":12,"decimals":2},{"name":"RATIO","type":"F","size":10,"decimals":3},
+        {"name":"OK","type":"L","size":1,"decimals":0}]})"},
+    // A level-4 table has the level-3 version byte with a language byte: it reads back as 5.
+    {{"--level=4", "--lang=38", "--fields=A:C:1"},
+     R"({"version":3,"level":5,"records":0,"header_size":65,"record_size":2,"language_id":38,
+        "code_page":866,"fields":[{"name":"A","type":"C","size":1,"decimals":0}]})"},
+    // FoxPro: 263 bytes after the descriptors, a 300-byte character field, binary types.
+    {{"--level", "25", "--lang", "3", "--fields", "NOTE:C:300,QTY:I,PRICE:Y,W:B,AT:T"},
+     R"({"version":48,"level":25,"records":0,"header_size":456,"record_size":329,"language_id":3,
+        "code_page":1252,"fields":[{"name":"NOTE","type":"C","size":300,"decimals":0},
+        {"name":"QTY","type":"I","size":4,"decimals":0},{"name":"PRICE","type":"Y","size":8,"decimals":4},
+        {"name":"W","type":"B","size":8,"decimals":0},{"name":"AT","type":"T","size":8,"decimals":0}]})"},
+    // Level 7: 68-byte header start and 48-byte descriptors; the language byte stays 0.
+    {{"--level", "7", "--fields", "ID:+,WHEN:@,N:I,X:O,A_NAME_OF_THIRTY_ONE_CHARACTERS:C:5"},
+     R"({"version":4,"level":7,"records":0,"header_size":309,"record_size":30,"language_id":0,
+        "code_page":0,"fields":[{"name":"ID","type":"+","size":4,"decimals":0},
+        {"name":"WHEN","type":"@","size":8,"decimals":0},{"name":"N","type":"I","size":4,"decimals":0},
+        {"name":"X","type":"O","size":8,"decimals":0},
+        {"name":"A_NAME_OF_THIRTY_ONE_CHARACTERS","type":"C","size":5,"decimals":0}]})"},
+    // A memo field sets the memo bit of the version byte.
+    {{"--level", "3", "--fields", "A:C:5,NOTE:M"},
+     R"({"version":131,"level":3,"records":0,"header_size":97,"record_size":16,"language_id":0,
+        "code_page":0,"fields":[{"name":"A","type":"C","size":5,"decimals":0},
+        {"name":"NOTE","type":"M","size":10,"decimals":0}]})"},
+};
+
+TEST(DbfToolCreate, InfoReadsBackWhatCreateWrote)
+{
+    TempFolder folder;
+    int n = 0;
+    for (const CreateCase& c : kCreateCases) {
+        const std::string file = folder.file("t" + std::to_string(++n) + ".dbf");
+        std::vector<std::string> args{"create", file};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_TRUE(succeeded(runTool(args))) << c.info;
+        const ProcessResult info = runTool({"info", file});
+        ASSERT_TRUE(succeeded(info));
+        EXPECT_EQ(json::parse(info.out), json::parse(c.info)) << info.out;
+        // An empty table: the header and nothing else, or an end-of-file byte after it.
+        const auto size = std::filesystem::file_size(file);
+        EXPECT_TRUE(size == json::parse(c.info)["header_size"].get<std::size_t>() ||
+                    size == json::parse(c.info)["header_size"].get<std::size_t>() + 1)
+            << size;
+    }
+}
+
+struct RoundTripCase {
+    std::vector<std::string> createOptions;
+    const char* appended;  // JSON Lines given to append
+    const char* dumped;    // JSON Lines dump prints afterwards
+};
+
+// A FoxPro character field holds more than 255 bytes.
+#define LONG_NOTE "Zoë and a text longer than two hundred and fifty-five bytes: " \
+    "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx" \
+    "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx end"
+
+const RoundTripCase kRoundTripCases[] = {
+    // dBase III with the list files' types; code page 0 is the ANSI page 1256 here.
+    {{"--level", "3", "--fields", "NAME:C:12,AMOUNT:N:10:2,WHOLE:N:5,BIG:N:15,RATIO:F:12:4,OK:L,BORN:D"},
+     R"({"NAME":"Ali","AMOUNT":12.5,"WHOLE":99999,"BIG":123456789012345,"RATIO":3.1416,"OK":true,"BORN":"2024-02-29"}
+{"name":"  lead","amount":-0.01,"whole":-9999,"big":-5,"ratio":-1.5,"ok":false,"born":"1999-12-31"}
+{"NAME":"سلام دنيا","AMOUNT":0}
+{"NAME":null,"AMOUNT":null,"_recno":77,"_deleted":false}
+)",
+     R"({"_recno":1,"NAME":"Ali","AMOUNT":12.5,"WHOLE":99999,"BIG":123456789012345,"RATIO":3.1416,"OK":true,"BORN":"2024-02-29"}
+{"_recno":2,"NAME":"  lead","AMOUNT":-0.01,"WHOLE":-9999,"BIG":-5,"RATIO":-1.5,"OK":false,"BORN":"1999-12-31"}
+{"_recno":3,"NAME":"سلام دنيا","AMOUNT":0,"WHOLE":null,"BIG":null,"RATIO":null,"OK":null,"BORN":null}
+{"_recno":4,"NAME":null,"AMOUNT":null,"WHOLE":null,"BIG":null,"RATIO":null,"OK":null,"BORN":null}
+)"},
+    // FoxPro, code page 1252: long character fields and the binary types.
+    {{"--level", "25", "--lang", "3", "--fields", "NOTE:C:300,QTY:I,PRICE:Y,W:B,AT:T,ON:D"},
+     R"({"NOTE":")" LONG_NOTE R"(","QTY":-2147483648,"PRICE":1234567.8901,"W":1e300,"AT":"2024-03-01T13:45:30.250","ON":"0001-01-01"}
+{"QTY":2147483647,"PRICE":-0.0001,"W":-2.5,"AT":"1999-01-02T03:04:05","ON":"9999-12-31"}
+{"PRICE":5}
+)",
+     R"({"_recno":1,"NOTE":")" LONG_NOTE R"(","QTY":-2147483648,"PRICE":1234567.8901,"W":1e300,"AT":"2024-03-01T13:45:30.250","ON":"0001-01-01"}
+{"_recno":2,"NOTE":null,"QTY":2147483647,"PRICE":-0.0001,"W":-2.5,"AT":"1999-01-02T03:04:05","ON":"9999-12-31"}
+{"_recno":3,"NOTE":null,"QTY":0,"PRICE":5,"W":0,"AT":null,"ON":null}
+)"},
+    // Level 7: the counter of a "+" field is the engine's, whatever the input says.
+    {{"--level", "7", "--fields", "ID:+,WHEN:@,N:I,X:O"},
+     R"({"WHEN":"2024-03-01T13:45:30.125","N":0,"X":-1.25}
+{"ID":500,"N":-7,"X":0.1}
+)",
+     R"({"_recno":1,"ID":1,"WHEN":"2024-03-01T13:45:30.125","N":0,"X":-1.25}
+{"_recno":2,"ID":2,"WHEN":null,"N":-7,"X":0.1}
+)"},
+};
+
+TEST(DbfToolValues, AppendedValuesDumpAsGiven)
+{
+    TempFolder folder;
+    int n = 0;
+    for (const RoundTripCase& c : kRoundTripCases) {
+        const std::string file = folder.file("t" + std::to_string(++n) + ".dbf");
+        std::vector<std::string> args{"create", file};
+        args.insert(args.end(), c.createOptions.begin(), c.createOptions.end());
+        ASSERT_TRUE(succeeded(runTool(args)));
+        ASSERT_TRUE(succeeded(runTool({"append", file}, c.appended)));
+        const ProcessResult dump = runTool({"dump", file});
+        ASSERT_TRUE(succeeded(dump));
+        EXPECT_EQ(jsonLines(dump.out), jsonLines(c.dumped)) << dump.out;
+    }
+}
+
+TEST(DbfToolValues, NumbersPrintInTheirShortestExactForm)
+{
+    TempFolder folder;
+    const std::string file = folder.file("n.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "25", "--fields", "A:N:20:10,Y:Y"})));
+    ASSERT_TRUE(succeeded(runTool({"append", file}, "{\"A\":0.1,\"Y\":0.5}\n{\"A\":12,\"Y\":-92233720368.5477}\n")));
+    const ProcessResult dump = runTool({"dump", file});
+    EXPECT_EQ(dump.out, "{\"_recno\":1,\"A\":0.1,\"Y\":0.5}\n"
+                        "{\"_recno\":2,\"A\":12,\"Y\":-92233720368.5477}\n");
+}
+
+struct StoredBytesCase {
+    std::vector<std::string> createOptions;
+    std::vector<std::string> appendOptions;
+    const char* text;     // the value of the 10-byte field NAME, as UTF-8
+    std::string_view stored;  // the bytes the field holds afterwards, before its padding
+};
+
+const StoredBytesCase kStoredBytesCases[] = {
+    {{"--level", "5", "--lang", "0x57"}, {}, "Zoë", "Zo\xEB"},             // code page 1252
+    {{"--level", "3"}, {}, "سلام", "\xD3\xE1\xC7\xE3"},                     // ANSI page 1256
+    {{"--level", "5", "--lang", "0x26"}, {}, "Привет", "\x8F\xE0\xA8\xA2\xA5\xE2"},  // 866
+    // Iran System: final meem, final alef, initial lam, initial seen, in visual order.
+    {{"--level", "3"}, {"--iran-system"}, "سلام", "\xF4\x91\xF3\xA8"},
+};
+
+TEST(DbfToolValues, CharacterValuesAreStoredInTheTablesCodePage)
+{
+    TempFolder folder;
+    int n = 0;
+    for (const StoredBytesCase& c : kStoredBytesCases) {
+        const std::string file = folder.file("t" + std::to_string(++n) + ".dbf");
+        std::vector<std::string> create{"create", file, "--fields", "NAME:C:10"};
+        create.insert(create.end(), c.createOptions.begin(), c.createOptions.end());
+        ASSERT_TRUE(succeeded(runTool(create)));
+        std::vector<std::string> append{"append", file};
+        append.insert(append.end(), c.appendOptions.begin(), c.appendOptions.end());
+        ASSERT_TRUE(succeeded(runTool(append, json({{"NAME", c.text}}).dump() + "\n")));
+
+        const json info = json::parse(runTool({"info", file}).out);
+        const std::string bytes = readFile(file);
+        const std::string field = bytes.substr(info["header_size"].get<std::size_t>() + 1, 10);
+        EXPECT_EQ(field, std::string(c.stored) + std::string(10 - c.stored.size(), ' ')) << c.text;
+
+        std::vector<std::string> dump{"dump", file};
+        dump.insert(dump.end(), c.appendOptions.begin(), c.appendOptions.end());
+        EXPECT_EQ(jsonLines(runTool(dump).out).at(0)["NAME"], c.text);
+    }
+}
+
+TEST(DbfToolValues, IranSystemTextReadsAsItsBytesWithoutTheOption)
+{
+    TempFolder folder;
+    const std::string file = folder.file("w.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "3", "--fields", "NAME:C:10"})));
+    ASSERT_TRUE(succeeded(runTool({"append", "--iran-system", file}, R"({"NAME":"سلام"})")));
+    EXPECT_NE(jsonLines(runTool({"dump", file}).out).at(0)["NAME"], "سلام");
+    EXPECT_EQ(jsonLines(runTool({"dump", "--iran-system", file}).out).at(0)["NAME"], "سلام");
+}
+
+TEST(DbfToolRecords, DeletedRecordsShowWithAllAndGoWithPack)
+{
+    TempFolder folder;
+    const std::string file = folder.file("d.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "3", "--fields", "N:N:3"})));
+    ASSERT_TRUE(succeeded(runTool({"append", file}, R"({"N":1}
+{"N":2,"_deleted":true}
+{"N":3}
+
+{"N":4,"_deleted":true}
+{"N":5,"_deleted":false}
+)")));
+    EXPECT_EQ(jsonLines(runTool({"dump", file}).out),
+              jsonLines(R"({"_recno":1,"N":1}
+{"_recno":3,"N":3}
+{"_recno":5,"N":5}
+)"));
+    const ProcessResult all = runTool({"dump", "--all", file});
+    EXPECT_EQ(jsonLines(all.out), jsonLines(R"({"_recno":1,"_deleted":false,"N":1}
+{"_recno":2,"_deleted":true,"N":2}
+{"_recno":3,"_deleted":false,"N":3}
+{"_recno":4,"_deleted":true,"N":4}
+{"_recno":5,"_deleted":false,"N":5}
+)"));
+
+    // What dump --all writes, append takes: a copy with the same records and marks.
+    const std::string copy = folder.file("copy.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", copy, "--level", "3", "--fields", "N:N:3"})));
+    ASSERT_TRUE(succeeded(runTool({"append", copy}, all.out)));
+    EXPECT_EQ(runTool({"dump", "--all", copy}).out, all.out);
+
+    ASSERT_TRUE(succeeded(runTool({"pack", file})));
+    EXPECT_EQ(jsonLines(runTool({"dump", "--all", file}).out),
+              jsonLines(R"({"_recno":1,"_deleted":false,"N":1}
+{"_recno":2,"_deleted":false,"N":3}
+{"_recno":3,"_deleted":false,"N":5}
+)"));
+    const std::string bytes = readFile(file);
+    const json info = json::parse(runTool({"info", file}).out);
+    EXPECT_EQ(info["records"], 3);
+    EXPECT_EQ(bytes.size(), info["header_size"].get<std::size_t>() + 3 * 4 + 1);
+    EXPECT_EQ(bytes.back(), '\x1A');
+    EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 3u);  // the header's record count
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator{}),
+              2)
+        << "the packing left a temporary file";
+}
+
+TEST(DbfToolCorpus, EveryFixtureTableDumpsOrIsRefusedInOneLine)
+{
+    const char* fixtures = std::getenv("TARNWELL_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    int tables = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(fixtures) / "dbf-corpus")) {
+        std::string extension = entry.path().extension().string();
+        for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (extension != ".dbf") continue;
+        ++tables;
+        const std::string file = entry.path().string();
+        const ProcessResult info = runTool({"info", file});
+        const ProcessResult dump = runTool({"dump", "--all", file});
+        EXPECT_EQ(info.exitCode, dump.exitCode) << file;
+        if (info.exitCode != 0) {
+            EXPECT_TRUE(failedWith(info, 1, "")) << file;
+            EXPECT_TRUE(failedWith(dump, 1, "")) << file;
+            continue;
+        }
+        EXPECT_TRUE(succeeded(dump)) << file;
+        // One line a record, deleted or not, each a JSON object carrying its record number.
+        const std::vector<json> records = jsonLines(dump.out);
+        EXPECT_EQ(records.size(), json::parse(info.out)["records"].get<std::size_t>()) << file;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            EXPECT_EQ(records[i]["_recno"], i + 1) << file;
+    }
+    EXPECT_GT(tables, 20);
+}
+
+TEST(DbfToolCorpus, KnownValuesOfFixtureTables)
+{
+    const std::filesystem::path corpus = std::filesystem::path(std::getenv("TARNWELL_FIXTURES")) / "dbf-corpus";
+    // people.dbf: two live rows and a deleted one; cp1251.dbf: a FoxPro table in code page 1251.
+    const std::vector<json> people = jsonLines(runTool({"dump", "--all", (corpus / "dbfread/people.dbf").string()}).out);
+    ASSERT_EQ(people.size(), 3u);
+    EXPECT_EQ(people[0], json::parse(R"({"_recno":1,"_deleted":false,"NAME":"Alice","BIRTHDATE":"1987-03-01"})"));
+    EXPECT_EQ(people[2]["_deleted"], true);
+    EXPECT_EQ(people[2]["NAME"], "Deleted Guy");
+    const std::vector<json> cyrillic = jsonLines(runTool({"dump", (corpus / "infused_dbf/cp1251.dbf").string()}).out);
+    ASSERT_FALSE(cyrillic.empty());
+    EXPECT_EQ(cyrillic[0]["NAME"], "амбулаторно-поликлиническое");
+    EXPECT_EQ(json::parse(runTool({"info", (corpus / "infused_dbf/cp1251.dbf").string()}).out)["code_page"], 1251);
+}
+
+}  // namespace
+}  // namespace dbftool_test

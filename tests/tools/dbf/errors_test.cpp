@@ -1,0 +1,185 @@
+// tarnwell-dbf's failures: a command line it cannot understand ends with exit code 2 and touches
+// nothing; a value or a file it must refuse ends with exit code 1 and leaves the table exactly
+// as it was; every failure is one line on standard error, never a crash.
+#include "tool_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace dbftool_test {
+namespace {
+
+struct UsageCase {
+    std::vector<std::string> args;  // "FILE" stands for a file in the temporary folder
+    const char* message;
+};
+
+const UsageCase kUsageCases[] = {
+    {{}, "no command"},
+    {{"show", "FILE"}, "unknown command"},
+    {{"dump"}, "needs a FILE"},
+    {{"dump", "FILE", "FILE"}, "only one FILE"},
+    {{"dump", "--fast", "FILE"}, "unknown option"},
+    {{"info", "--all", "FILE"}, "unknown option"},
+    {{"append", "--all", "FILE"}, "unknown option"},
+    {{"create", "FILE", "--fields", "A:C:1"}, "needs --level"},
+    {{"create", "FILE", "--level", "3"}, "needs --fields"},
+    {{"create", "FILE", "--level", "6", "--fields", "A:C:1"}, "--level must be"},
+    {{"create", "FILE", "--level"}, "needs a value"},
+    {{"create", "FILE", "--level", "5", "--lang", "256", "--fields", "A:C:1"}, "--lang takes"},
+    {{"create", "FILE", "--level", "3", "--lang", "0x57", "--fields", "A:C:1"}, "level-3"},
+    {{"create", "FILE", "--level", "3", "--fields", "A"}, "NAME:TYPE"},
+    {{"create", "FILE", "--level", "3", "--fields", "A:C:1,"}, "NAME:TYPE"},
+    {{"create", "FILE", "--level", "3", "--fields", ":C:1"}, "no name"},
+    {{"create", "FILE", "--level", "3", "--fields", "A:Q:1"}, "type \"Q\""},
+    {{"create", "FILE", "--level", "3", "--fields", "A:CC:1"}, "one letter"},
+    {{"create", "FILE", "--level", "5", "--fields", "ID:+"}, "type \"+\""},
+    {{"create", "FILE", "--level", "3", "--fields", "A:C"}, "needs a size"},
+    {{"create", "FILE", "--level", "3", "--fields", "A:N"}, "needs a size"},
+    {{"create", "FILE", "--level", "3", "--fields", "A:C:0"}, "at least 1"},
+    {{"create", "FILE", "--level", "3", "--fields", "A:C:256"}, "cannot have size 256"},
+    {{"create", "FILE", "--level", "3", "--fields", "A:N:25"}, "cannot have size 25"},
+    {{"create", "FILE", "--level", "3", "--fields", "A:N:5:4"}, "cannot have 4 decimals"},
+    {{"create", "FILE", "--level", "3", "--fields", "A:L:2"}, "cannot have size 2"},
+    {{"create", "FILE", "--level", "3", "--fields", "A:C:x"}, "whole number"},
+    {{"create", "FILE", "--level", "25", "--fields", "A:B:4"}, "always 8 bytes"},
+    {{"create", "FILE", "--level", "3", "--fields", "ELEVENCHARS:C:1"}, "longer than 10"},
+    {{"create", "FILE", "--level", "3", "--fields", "A:C:1,a:N:2"}, "given twice"},
+    {{"create", "FILE", "--level", "25",
+      "--fields", "A:C:65000,B:C:600"}, "at most 65535"},
+};
+
+TEST(DbfToolErrors, UsageErrorsExitWithTwoAndCreateNothing)
+{
+    for (const UsageCase& c : kUsageCases) {
+        TempFolder folder;
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(a == "FILE" ? folder.file("t.dbf") : a);
+        EXPECT_TRUE(failedWith(runTool(args), 2, c.message)) << c.message;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << c.message;
+    }
+}
+
+TEST(DbfToolErrors, HelpGoesToStandardOutput)
+{
+    const ProcessResult help = runTool({"--help"});
+    EXPECT_TRUE(succeeded(help));
+    EXPECT_NE(help.out.find("tarnwell-dbf dump [--all] [--iran-system] FILE"), std::string::npos);
+}
+
+struct RefusedAppendCase {
+    const char* input;    // the first line is valid: nothing may be written all the same
+    const char* message;
+};
+
+const RefusedAppendCase kRefusedAppends[] = {
+    {"{\"NAME\":\"ok\"}\n{\"FOO\":1}\n", "line 2: unknown field \"FOO\""},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":\"eleven char\"}\n", "holds 10"},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":5}\n", "takes text"},
+    {"{\"NAME\":\"ok\"}\n{\"AMOUNT\":\"5\"}\n", "takes a number"},
+    {"{\"NAME\":\"ok\"}\n{\"AMOUNT\":1234567.5}\n", "does not fit"},
+    {"{\"NAME\":\"ok\"}\n{\"COUNT\":1000}\n", "does not fit"},
+    {"{\"NAME\":\"ok\"}\n{\"COUNT\":1.5}\n", "COUNT"},
+    {"{\"NAME\":\"ok\"}\n{\"COUNT\":18446744073709551615}\n", "out of range"},
+    {"{\"NAME\":\"ok\"}\n{\"OK\":\"yes\"}\n", "true or false"},
+    {"{\"NAME\":\"ok\"}\n{\"BORN\":\"2023-02-29\"}\n", "BORN"},
+    {"{\"NAME\":\"ok\"}\n{\"BORN\":\"20240229\"}\n", "YYYY-MM-DD"},
+    {"{\"NAME\":\"ok\"}\n{\"BORN\":\"2024-02-29T10:00:00\"}\n", "YYYY-MM-DD"},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":\"ok\"\n", "line 2: not JSON"},
+    {"{\"NAME\":\"ok\"}\n[1,2]\n", "not a JSON object"},
+    {"{\"NAME\":\"ok\"}\n{\"_deleted\":1}\n", "\"_deleted\" takes true or false"},
+    // The table is in code page 1252: Persian text has no bytes there.
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":\"سلام\"}\n", "has no character in code page 1252"},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":\"a\\u0000b\"}\n", "NUL"},
+};
+
+TEST(DbfToolErrors, RefusedAppendLeavesTheTableAsItWas)
+{
+    TempFolder folder;
+    const std::string file = folder.file("t.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "5", "--lang", "0x57", "--fields",
+                                   "NAME:C:10,AMOUNT:N:8:2,COUNT:N:3,OK:L,BORN:D"})));
+    ASSERT_TRUE(succeeded(runTool({"append", file}, "{\"NAME\":\"first\"}\n")));
+    const std::string before = readFile(file);
+    for (const RefusedAppendCase& c : kRefusedAppends) {
+        const ProcessResult result = runTool({"append", file}, c.input);
+        EXPECT_TRUE(failedWith(result, 1, c.message)) << c.input;
+        EXPECT_NE(result.err.find("nothing was appended"), std::string::npos) << result.err;
+        EXPECT_EQ(readFile(file), before) << c.input;
+    }
+}
+
+TEST(DbfToolErrors, FilesThatCannotBeUsedAreRefusedInOneLine)
+{
+    TempFolder folder;
+    const std::string missing = folder.file("missing.dbf");
+    const std::string existing = folder.file("existing.dbf");
+    const std::string garbage = folder.file("garbage.dbf");
+    const std::string empty = folder.file("empty.dbf");
+    writeFile(existing, "not a table, but the user's");
+    writeFile(garbage, std::string(40, '\0') + "garbage");
+    writeFile(empty, "");
+    for (const char* command : {"info", "dump", "append", "pack"})
+        EXPECT_TRUE(failedWith(runTool({command, missing}), 1, "not found")) << command;
+    EXPECT_TRUE(failedWith(runTool({"create", existing, "--level", "3", "--fields", "A:C:1"}), 1,
+                           "already exists"));
+    EXPECT_EQ(readFile(existing), "not a table, but the user's");
+    for (const std::string& file : {garbage, empty}) {
+        EXPECT_TRUE(failedWith(runTool({"info", file}), 1, "Invalid DBF file.")) << file;
+        EXPECT_TRUE(failedWith(runTool({"dump", file}), 1, "Invalid DBF file.")) << file;
+    }
+    EXPECT_TRUE(failedWith(runTool({"create", folder.file("no/such/folder.dbf"), "--level", "3",
+                                    "--fields", "A:C:1"}),
+                           1, "cannot create"));
+}
+
+TEST(DbfToolErrors, DamagedHeadersNeverCrashTheTool)
+{
+    TempFolder folder;
+    const std::string good = folder.file("good.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", good, "--level", "3", "--fields", "A:C:4,B:N:5:1,C:D"})));
+    ASSERT_TRUE(succeeded(runTool({"append", good}, "{\"A\":\"x\",\"B\":1.5,\"C\":\"2024-01-01\"}\n")));
+    const std::string bytes = readFile(good);
+    // Header size, record size, field sizes and the terminator made impossible, and the file cut.
+    struct Damage { std::size_t at; std::string with; };
+    const Damage damages[] = {
+        {8, "\xFF\xFF"}, {8, "\x05\x00"}, {10, "\xFF\xFF"}, {10, "\x01\x00"}, {32 + 16, "\xFF"},
+        {64 + 16, "\x00"}, {96, "\x20"}, {0, "\x00"}, {0, "\x8B"}, {11, "\x00"},
+    };
+    int n = 0;
+    for (const Damage& d : damages) {
+        std::string damaged = bytes;
+        damaged.replace(d.at, d.with.size(), d.with);
+        const std::string file = folder.file("d" + std::to_string(++n) + ".dbf");
+        writeFile(file, damaged);
+        for (const char* command : {"info", "dump"}) {
+            const ProcessResult result = runTool({command, file});
+            EXPECT_EQ(result.signal, 0) << n;
+            if (result.exitCode != 0) EXPECT_TRUE(failedWith(result, 1, "")) << n;
+        }
+    }
+    for (std::size_t length : {std::size_t{0}, std::size_t{10}, std::size_t{31}, std::size_t{60}, bytes.size() - 5}) {
+        const std::string file = folder.file("cut" + std::to_string(length) + ".dbf");
+        writeFile(file, bytes.substr(0, length));
+        const ProcessResult result = runTool({"dump", file});
+        EXPECT_EQ(result.signal, 0) << length;
+        if (result.exitCode != 0) EXPECT_TRUE(failedWith(result, 1, "")) << length;
+    }
+}
+
+TEST(DbfToolErrors, AClosedOutputIsAFailureNotASignal)
+{
+    TempFolder folder;
+    const std::string file = folder.file("big.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "3", "--fields", "TEXT:C:100"})));
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) lines += "{\"TEXT\":\"" + std::string(90, 'x') + "\"}\n";
+    ASSERT_TRUE(succeeded(runTool({"append", file}, lines)));
+    const ProcessResult result = runProgram(
+        {"bash", "-c", "\"$0\" dump \"$1\" | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}", toolPath(), file});
+    EXPECT_TRUE(failedWith(result, 1, "cannot write to standard output"));
+}
+
+}  // namespace
+}  // namespace dbftool_test

@@ -1,0 +1,152 @@
+// Parsing of the command line: one command word, its options (before or after the file, as
+// "--name value" or "--name=value") and exactly one file.
+#include "command_line.h"
+
+#include "tool_error.h"
+
+#include <charconv>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace dbftool {
+
+namespace {
+
+struct CommandSpec {
+    std::string_view word;
+    Command command;
+    std::vector<std::string_view> flags;        // options without a value
+    std::vector<std::string_view> valueOptions;  // options that take a value
+};
+
+const std::vector<CommandSpec>& commandSpecs()
+{
+    static const std::vector<CommandSpec> specs = {
+        {"info", Command::info, {}, {}},
+        {"dump", Command::dump, {"--all", "--iran-system"}, {}},
+        {"create", Command::create, {}, {"--level", "--lang", "--fields"}},
+        {"append", Command::append, {"--iran-system"}, {}},
+        {"pack", Command::pack, {}, {}},
+    };
+    return specs;
+}
+
+bool contains(const std::vector<std::string_view>& list, std::string_view item)
+{
+    for (std::string_view entry : list)
+        if (entry == item) return true;
+    return false;
+}
+
+// A whole number in decimal or, with "0x", hexadecimal.
+int parseNumber(std::string_view option, std::string_view text, int min, int max)
+{
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min ||
+        value > max)
+        throw UsageError(std::string(option) + " takes a number from " + std::to_string(min) +
+                         " to " + std::to_string(max) + ", not \"" + std::string(text) + "\"");
+    return value;
+}
+
+void applyValueOption(Invocation& result, std::string_view name, std::string_view value)
+{
+    if (name == "--level") {
+        result.level = parseNumber(name, value, 0, 255);
+        if (result.level != 3 && result.level != 4 && result.level != 5 && result.level != 7 &&
+            result.level != 25)
+            throw UsageError("--level must be 3, 4, 5, 7 or 25 (FoxPro), not " +
+                             std::string(value));
+    } else if (name == "--lang") {
+        result.languageId = parseNumber(name, value, 0, 255);
+    } else if (name == "--fields") {
+        result.fields = std::string(value);
+    }
+}
+
+}  // namespace
+
+Invocation parseCommandLine(int argc, const char* const* argv)
+{
+    const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
+    Invocation result;
+    if (args.size() < 2) throw UsageError("no command given (info, dump, create, append, pack)");
+    const std::string_view word = args[1];
+    if (word == "--help" || word == "-h" || word == "help") return result;
+
+    const CommandSpec* spec = nullptr;
+    for (const CommandSpec& candidate : commandSpecs())
+        if (candidate.word == word) spec = &candidate;
+    if (spec == nullptr) throw UsageError("unknown command \"" + std::string(word) + "\"");
+    result.command = spec->command;
+
+    bool haveFile = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            const std::size_t equals = arg.find('=');
+            const std::string_view name = arg.substr(0, equals);
+            if (contains(spec->flags, name) && equals == std::string_view::npos) {
+                if (name == "--all") result.all = true;
+                if (name == "--iran-system") result.iranSystem = true;
+                continue;
+            }
+            if (contains(spec->valueOptions, name)) {
+                std::string_view value;
+                if (equals != std::string_view::npos) {
+                    value = arg.substr(equals + 1);
+                } else {
+                    if (i + 1 >= args.size())
+                        throw UsageError(std::string(name) + " needs a value");
+                    value = args[++i];
+                }
+                applyValueOption(result, name, value);
+                continue;
+            }
+            throw UsageError("unknown option \"" + std::string(arg) + "\" for " +
+                             std::string(word));
+        }
+        if (haveFile) throw UsageError("only one FILE may be given");
+        result.file = std::string(arg);
+        haveFile = true;
+    }
+    if (!haveFile || result.file.empty()) throw UsageError(std::string(word) + " needs a FILE");
+    if (result.command == Command::create) {
+        if (result.level == 0) throw UsageError("create needs --level");
+        if (result.fields.empty()) throw UsageError("create needs --fields");
+        if (result.level == 3 && result.languageId.has_value())
+            throw UsageError("--lang needs level 4, 5, 7 or 25: a level-3 table has no "
+                             "language-driver byte");
+    }
+    return result;
+}
+
+std::string usageText()
+{
+    return "usage:\n"
+           "  tarnwell-dbf info FILE\n"
+           "  tarnwell-dbf dump [--all] [--iran-system] FILE\n"
+           "  tarnwell-dbf create FILE --level N [--lang ID] --fields NAME:TYPE[:SIZE[:DEC]],...\n"
+           "  tarnwell-dbf append [--iran-system] FILE    (JSON Lines on standard input)\n"
+           "  tarnwell-dbf pack FILE\n"
+           "\n"
+           "info prints the header and the fields as one JSON object; dump prints one JSON object\n"
+           "a record (\"_recno\" is the physical record number; --all adds deleted records and\n"
+           "\"_deleted\"); append reads objects in the same form, one a line. Character values are\n"
+           "converted from and to the table's code page, or with --iran-system from and to Iran\n"
+           "System text. Levels: 3, 4, 5, 7, 25 (FoxPro). Type letters: C N F L D M G B I + O @ T Y.\n";
+}
+
+}  // namespace dbftool

@@ -1,0 +1,56 @@
+// dump: every record as one JSON object a line, keys in field order after "_recno" (and, with
+// --all, "_deleted"). The table is opened shared, so other programs may go on using it.
+#include "commands.h"
+#include "json_values.h"
+#include "opened_table.h"
+#include "text_codec.h"
+
+#include "dbf/code_page_conversion.h"
+
+#include <string>
+#include <vector>
+
+namespace dbftool {
+
+namespace {
+
+constexpr std::size_t kOutputChunk = 1 << 16;
+
+}  // namespace
+
+void runDump(const Invocation& invocation)
+{
+    auto file = openTable(invocation.file, dbf::pfReadOnly);
+    const TextCodec codec(codePageInUse(*file), invocation.iranSystem);
+    const int fieldCount = file->fieldDefs().count();
+    std::vector<std::string> keys;
+    for (int i = 0; i < fieldCount; ++i)
+        keys.push_back("," + jsonString(dbf::ansiToUtf8(file->fieldDefs()[i].fieldName())) + ":");
+
+    const int recordSize = file->recordSize();
+    std::vector<char> record(static_cast<std::size_t>(recordSize));
+    std::string out;
+    // The records there are now; records appended meanwhile by another program are not waited for.
+    const int count = file->recordCount();
+    for (int recNo = 1; recNo <= count; ++recNo) {
+        if (file->readRecord(recNo, record.data()) < recordSize) break;  // the file was shortened
+        const bool deleted = record[0] == '*';
+        if (deleted && !invocation.all) continue;
+        out += "{\"_recno\":" + std::to_string(recNo);
+        if (invocation.all) out += deleted ? ",\"_deleted\":true" : ",\"_deleted\":false";
+        for (int i = 0; i < fieldCount; ++i) {
+            out += keys[static_cast<std::size_t>(i)];
+            out += fieldValueJson(*file, i, record.data(), codec);
+        }
+        out += "}\n";
+        if (out.size() >= kOutputChunk) {
+            writeOutput(out);
+            out.clear();
+        }
+    }
+    file->close();
+    writeOutput(out);
+    flushOutput();
+}
+
+}  // namespace dbftool

@@ -1,0 +1,331 @@
+// Field values to JSON text and JSON values into record images.
+#include "json_values.h"
+
+#include "tool_error.h"
+
+#include "dbf/code_page_conversion.h"
+#include "dbf/field_value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace dbftool {
+
+namespace {
+
+using dbf::FieldType;
+using nlohmann::json;
+
+constexpr std::int64_t kCurrencyScale = 10000;
+
+bool isMemoKind(FieldType type)
+{
+    return type == dbf::ftMemo || type == dbf::ftBlob || type == dbf::ftDBaseOle;
+}
+
+std::string numberText(double value)
+{
+    if (!std::isfinite(value)) return "null";
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// The amount of a currency value (amount x 10 000) as exact decimal text without trailing zeros.
+std::string currencyText(std::int64_t scaled)
+{
+    const bool negative = scaled < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    std::string text = (negative ? "-" : "") + std::to_string(magnitude / kCurrencyScale);
+    std::uint64_t fraction = magnitude % kCurrencyScale;
+    if (fraction != 0) {
+        std::string digits = std::to_string(fraction + kCurrencyScale).substr(1);
+        while (digits.back() == '0') digits.pop_back();
+        text += "." + digits;
+    }
+    return text;
+}
+
+std::string hexText(std::string_view bytes)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text += kDigits[b >> 4];
+        text += kDigits[b & 15];
+    }
+    return text;
+}
+
+std::string dateText(const dbf::CalendarDate& date)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+std::string dateTimeText(const dbf::DateTimeValue& value)
+{
+    char text[48];
+    const dbf::ClockTime& t = value.time;
+    int length = std::snprintf(text, sizeof text, "%sT%02d:%02d:%02d", dateText(value.date).c_str(),
+                               t.hour, t.minute, t.second);
+    if (t.millisecond != 0)
+        std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ".%03d",
+                      t.millisecond);
+    return text;
+}
+
+[[noreturn]] void refuse(const dbf::DbfFieldDef& def, const std::string& why)
+{
+    throw ToolError("field \"" + dbf::ansiToUtf8(def.fieldName()) + "\": " + why);
+}
+
+// ---- reading JSON values
+
+std::string textOf(const dbf::DbfFieldDef& def, const json& value, std::string_view kind)
+{
+    if (!value.is_string()) refuse(def, "takes " + std::string(kind) + ", not " + value.dump());
+    return value.get<std::string>();
+}
+
+std::string bytesFromHex(const dbf::DbfFieldDef& def, const std::string& hex)
+{
+    auto digit = [&](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        refuse(def, "\"" + hex + "\" is not hexadecimal bytes");
+    };
+    if (hex.size() % 2 != 0) refuse(def, "\"" + hex + "\" is not hexadecimal bytes");
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+        bytes += static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1]));
+    return bytes;
+}
+
+// Exactly `count` digits at text[at...]; -1 when they are not there.
+int digitsAt(std::string_view text, std::size_t at, std::size_t count)
+{
+    if (at + count > text.size()) return -1;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// "YYYY-MM-DD", and with a time "YYYY-MM-DDTHH:MM:SS[.mmm]"; false when the text is neither.
+bool parseDateTime(std::string_view text, dbf::DateTimeValue& result, bool& hasTime)
+{
+    const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+    if (text.size() < 10 || year < 0 || month < 0 || day < 0 || text[4] != '-' || text[7] != '-')
+        return false;
+    result = {{year, month, day}, {}};
+    hasTime = text.size() > 10;
+    if (!hasTime) return true;
+    const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2),
+              second = digitsAt(text, 17, 2);
+    if (text.size() < 19 || text[10] != 'T' || text[13] != ':' || text[16] != ':' || hour < 0 ||
+        minute < 0 || second < 0)
+        return false;
+    int millisecond = 0;
+    if (text.size() > 19) {
+        millisecond = digitsAt(text, 20, 3);
+        if (text.size() != 23 || text[19] != '.' || millisecond < 0) return false;
+    }
+    result.time = {hour, minute, second, millisecond};
+    return true;
+}
+
+dbf::FieldValue wholeNumberOf(const dbf::DbfFieldDef& def, const json& value)
+{
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            refuse(def, value.dump() + " is out of range");
+        return static_cast<std::int64_t>(v);
+    }
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_number_float()) return value.get<double>();
+    refuse(def, "takes a whole number, not " + value.dump());
+}
+
+dbf::FieldValue currencyOf(const dbf::DbfFieldDef& def, const json& value)
+{
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / kCurrencyScale;
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() > static_cast<std::uint64_t>(kLimit))
+            refuse(def, value.dump() + " is out of range");
+        const auto v = value.get<std::int64_t>();
+        if (v > kLimit || v < -kLimit) refuse(def, value.dump() + " is out of range");
+        return dbf::CurrencyValue{v * kCurrencyScale};
+    }
+    if (value.is_number_float()) {
+        const double scaled = value.get<double>() * kCurrencyScale;
+        if (!(std::fabs(scaled) < 9.2e18)) refuse(def, value.dump() + " is out of range");
+        return dbf::CurrencyValue{std::llround(scaled)};
+    }
+    refuse(def, "takes a number, not " + value.dump());
+}
+
+dbf::FieldValue valueOf(const dbf::DbfFieldDef& def, const json& value, const TextCodec& codec)
+{
+    switch (def.fieldType()) {
+    case dbf::ftString:
+    case dbf::ftFixedChar:
+    case dbf::ftWideString: {
+        std::string stored;
+        try {
+            stored = codec.fromUtf8(textOf(def, value, "text"));
+        } catch (const ToolError& e) {
+            refuse(def, e.what());
+        }
+        if (stored.find('\0') != std::string::npos) refuse(def, "the text holds a NUL character");
+        if (stored.size() > static_cast<std::size_t>(def.size()))
+            refuse(def, "the text takes " + std::to_string(stored.size()) +
+                            " bytes; the field holds " + std::to_string(def.size()));
+        return stored;
+    }
+    case dbf::ftSmallint:
+    case dbf::ftInteger:
+    case dbf::ftLargeint:
+    case dbf::ftAutoInc: return wholeNumberOf(def, value);
+    case dbf::ftFloat:
+    case dbf::ftCurrency:
+        if (value.is_number_integer() && !value.is_number_unsigned())
+            return static_cast<double>(value.get<std::int64_t>());
+        if (!value.is_number()) refuse(def, "takes a number, not " + value.dump());
+        return value.get<double>();
+    case dbf::ftBCD: return currencyOf(def, value);
+    case dbf::ftBoolean:
+        if (!value.is_boolean()) refuse(def, "takes true or false, not " + value.dump());
+        return value.get<bool>();
+    case dbf::ftDate:
+    case dbf::ftDateTime: {
+        const bool dateOnly = def.fieldType() == dbf::ftDate;
+        const std::string text = textOf(def, value, dateOnly ? "a date" : "a date-time");
+        dbf::DateTimeValue parsed;
+        bool hasTime = false;
+        if (!parseDateTime(text, parsed, hasTime) || (dateOnly && hasTime))
+            refuse(def, "\"" + text + "\" is not " +
+                            (dateOnly ? "YYYY-MM-DD" : "YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS[.mmm]"));
+        if (dateOnly) return parsed.date;
+        return parsed;
+    }
+    case dbf::ftBytes: {
+        std::string bytes = bytesFromHex(def, textOf(def, value, "hexadecimal bytes"));
+        if (bytes.size() > static_cast<std::size_t>(def.size()))
+            refuse(def, "takes at most " + std::to_string(def.size()) + " bytes");
+        return dbf::BytesValue{std::move(bytes)};
+    }
+    default: refuse(def, "cannot be written");
+    }
+}
+
+// Whether what the field now holds is what was given, up to the rounding to the field's
+// decimal count, in plain digits: the engine writes a number too wide for its field in exponent
+// form (which other programs read as something else, or not at all) or leaves it blank.
+bool numberSurvived(const dbf::DbfFieldDef& def, const dbf::FieldValue& given,
+                    const dbf::FieldValue& stored, std::string_view storedText)
+{
+    const char type = def.nativeFieldType();
+    if (type != 'N' && type != 'F') return true;  // binary forms hold every value they accept
+    if (storedText.find_first_of("Ee") != std::string_view::npos) return false;
+    auto asDouble = [](const dbf::FieldValue& v, double& out) {
+        if (const auto* i = std::get_if<std::int64_t>(&v)) out = static_cast<double>(*i);
+        else if (const auto* d = std::get_if<double>(&v)) out = *d;
+        else return false;
+        return true;
+    };
+    if (const auto* g = std::get_if<std::int64_t>(&given)) {
+        if (const auto* s = std::get_if<std::int64_t>(&stored)) return *g == *s;
+    }
+    double wanted = 0, got = 0;
+    if (!asDouble(given, wanted) || !asDouble(stored, got)) return false;
+    const double tolerance =
+        0.5 * std::pow(10.0, -def.precision()) * (1 + 1e-9) + std::fabs(wanted) * 1e-14;
+    return std::fabs(got - wanted) <= tolerance;
+}
+
+}  // namespace
+
+std::string jsonString(const std::string& utf8)
+{
+    return json(utf8).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string fieldValueJson(dbf::DbfFile& file, int column, const char* record,
+                           const TextCodec& codec)
+{
+    const dbf::DbfFieldDef& def = file.fieldDefs()[column];
+    const dbf::FieldValue value = dbf::readFieldValue(file, column, record);
+    if (isMemoKind(def.fieldType())) {
+        const auto* block = std::get_if<std::int64_t>(&value);
+        if (block == nullptr || *block <= 0 || file.memoFile() == nullptr) return "null";
+        std::string bytes;
+        file.memoFile()->readMemo(static_cast<int>(*block), bytes);
+        if (bytes.empty()) return "null";
+        return def.fieldType() == dbf::ftMemo ? jsonString(codec.toUtf8(bytes))
+                                              : "\"" + hexText(bytes) + "\"";
+    }
+    return std::visit(
+        [&](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) return "null";
+            else if constexpr (std::is_same_v<T, std::string>) return jsonString(codec.toUtf8(v));
+            else if constexpr (std::is_same_v<T, std::int64_t>) return std::to_string(v);
+            else if constexpr (std::is_same_v<T, double>) return numberText(v);
+            else if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
+            else if constexpr (std::is_same_v<T, dbf::CalendarDate>) return "\"" + dateText(v) + "\"";
+            else if constexpr (std::is_same_v<T, dbf::DateTimeValue>)
+                return "\"" + dateTimeText(v) + "\"";
+            else if constexpr (std::is_same_v<T, dbf::CurrencyValue>) return currencyText(v.scaled);
+            else return "\"" + hexText(v.bytes) + "\"";
+        },
+        value);
+}
+
+void storeFieldValue(const dbf::DbfFile& file, int column, const json& value,
+                     const TextCodec& codec, char* record, std::optional<std::string>& memo)
+{
+    const dbf::DbfFieldDef& def = file.fieldDefs()[column];
+    memo.reset();
+    if (value.is_null()) {
+        dbf::writeFieldValue(file, column, {}, record);
+        return;
+    }
+    if (isMemoKind(def.fieldType())) {
+        if (def.fieldType() == dbf::ftMemo) {
+            try {
+                memo = codec.fromUtf8(textOf(def, value, "text"));
+            } catch (const ToolError& e) {
+                refuse(def, e.what());
+            }
+        } else {
+            memo = bytesFromHex(def, textOf(def, value, "hexadecimal bytes"));
+        }
+        if (memo->empty()) memo.reset();
+        dbf::writeFieldValue(file, column, {}, record);
+        return;
+    }
+    const dbf::FieldValue given = valueOf(def, value, codec);
+    try {
+        dbf::writeFieldValue(file, column, given, record);
+    } catch (const dbf::DbfError& e) {
+        throw ToolError(e.what());
+    }
+    const std::string_view storedText(record + def.offset(), static_cast<std::size_t>(def.size()));
+    if (!numberSurvived(def, given, dbf::readFieldValue(file, column, record), storedText))
+        refuse(def, value.dump() + " does not fit a field of size " + std::to_string(def.size()) +
+                        " with " + std::to_string(def.precision()) + " decimals");
+}
+
+}  // namespace dbftool

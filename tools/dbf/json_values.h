@@ -1,0 +1,34 @@
+// Field values as JSON, the one typing that dump writes and append reads: character text as a
+// string, whole numbers as integers, other numbers in their shortest exact form, a currency
+// field as its amount, logicals as true/false, dates as "YYYY-MM-DD", date-times as
+// "YYYY-MM-DDTHH:MM:SS" (".mmm" when there are milliseconds), raw bytes as lowercase hex, and
+// null for an empty field.
+#pragma once
+
+#include "text_codec.h"
+
+#include "dbf/dbf_file.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace dbftool {
+
+// A JSON string literal (quotes and escapes) of UTF-8 text; bytes that are not UTF-8 become
+// U+FFFD.
+std::string jsonString(const std::string& utf8);
+
+// The JSON text of the value of field `column` of the record image.
+std::string fieldValueJson(dbf::DbfFile& file, int column, const char* record,
+                           const TextCodec& codec);
+
+// Stores value into field `column` of the record image. The bytes of a memo field are not
+// stored but handed back in memo, to be written to the memo file when the record is appended.
+// Raises ToolError for a value of the wrong kind or one the field cannot hold as given (text
+// too long, a number too wide, a character missing from the code page).
+void storeFieldValue(const dbf::DbfFile& file, int column, const nlohmann::json& value,
+                     const TextCodec& codec, char* record, std::optional<std::string>& memo);
+
+}  // namespace dbftool

@@ -1,0 +1,25 @@
+// How the bytes of character fields become UTF-8 text for JSON and back: through the table's code
+// page in use, or as Iran System text (the insurance lists' own character set).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dbftool {
+
+class TextCodec {
+public:
+    // codePageInUse 0 stands for the platform's ANSI code page, as it does for the engine.
+    TextCodec(int codePageInUse, bool iranSystem);
+
+    std::string toUtf8(std::string_view stored) const;
+    // Raises ToolError when the code page has no character for part of the text: a '?' in its
+    // place would lose what the user wrote.
+    std::string fromUtf8(std::string_view text) const;
+
+private:
+    unsigned m_codePage;
+    bool m_iranSystem;
+};
+
+}  // namespace dbftool

@@ -19,6 +19,7 @@
 #include "grids/data_grid_view.h"
 #include "grids/find_dialog.h"
 #include "grids/grid_clipboard.h"
+#include "grids/grid_hooks.h"
 #include "grids/guarded.h"
 #include "grids/search_panel.h"
 
@@ -420,15 +421,9 @@ bool DataGrid::commitEditorText(const QModelIndex& index, const QString& text) {
 
 // ---- keys ----
 
-bool DataGrid::runKeyHook(QKeyEvent& event, int& key) {
-    if (!onKeyDown) return true;
-    const bool done = runGuarded(m_errorHandler, [&] { onKeyDown(*this, key, event.modifiers()); });
-    return done && (key != 0 || event.key() == 0);
-}
-
 bool DataGrid::handleKey(QKeyEvent& event, bool runHook) {
-    int key = event.key();
-    if (runHook && !runKeyHook(event, key)) return true;
+    const int key = runHook ? keyAfterHook(onKeyDown, *this, m_errorHandler, event) : event.key();
+    if (key == 0 && event.key() != 0) return true;
     const bool consumed = gridKey(key, event.modifiers());
     return consumed || key != event.key();
 }
@@ -500,8 +495,8 @@ bool DataGrid::gridKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool DataGrid::editorKeyPress(QLineEdit& editor, const QModelIndex&, QKeyEvent& event) {
-    int key = event.key();
-    if (&event != m_keyInFlight && !runKeyHook(event, key)) return true;
+    const int key = &event != m_keyInFlight ? keyAfterHook(onKeyDown, *this, m_errorHandler, event) : event.key();
+    if (key == 0 && event.key() != 0) return true;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool alt = modifiers.testFlag(Qt::AltModifier);
@@ -576,15 +571,8 @@ void DataGrid::onFocusChanged(QWidget* old, QWidget* now) {
 // ---- drawing ----
 
 void DataGrid::cellDrawParams(const QModelIndex& index, DrawCellParams& params) const {
-    const FieldColumn& c = m_model->column(index.column());
-    if (c.alignment()) params.alignment = c.alignment();
-    if (!onAdvDrawDataCell) return;
-    GridCell cell{index.row(), &c, m_model->fieldAt(index.column())};
-    try {
-        onAdvDrawDataCell(const_cast<DataGrid&>(*this), cell, params);
-    } catch (...) {
-        // Drawing goes on with the parameters as they are.
-    }
+    const GridCell cell{index.row(), &m_model->column(index.column()), m_model->fieldAt(index.column())};
+    applyDrawHook(onAdvDrawDataCell, const_cast<DataGrid&>(*this), cell, params);
 }
 
 bool DataGrid::cellHighlighted(const QModelIndex& index) const {

@@ -131,7 +131,6 @@ private:
     bool commitEditorText(const QModelIndex& index, const QString& text) override;
     bool editorKeyPress(QLineEdit& editor, const QModelIndex& index, QKeyEvent& event) override;
 
-    bool runKeyHook(QKeyEvent& event, int& key);
     bool gridKey(int key, Qt::KeyboardModifiers modifiers);
     void followDataSetRow(int row);
     void focusColumn(int column);

@@ -1,0 +1,28 @@
+// The hooks' calls, guarded so that no error leaves them into the event loop.
+#include "grids/grid_hooks.h"
+
+#include <QKeyEvent>
+
+#include "grids/field_column.h"
+#include "grids/guarded.h"
+
+namespace grids {
+
+int keyAfterHook(const KeyDownEvent& hook, QWidget& sender, const ErrorHandler& onError, const QKeyEvent& event) {
+    int key = event.key();
+    if (!hook) return key;
+    if (!runGuarded(onError, [&] { hook(sender, key, event.modifiers()); })) return 0;
+    return key;
+}
+
+void applyDrawHook(const AdvDrawDataCellEvent& hook, QWidget& sender, const GridCell& cell, DrawCellParams& params) {
+    if (cell.column != nullptr && cell.column->alignment()) params.alignment = cell.column->alignment();
+    if (!hook) return;
+    try {
+        hook(sender, cell, params);
+    } catch (...) {
+        // Drawing goes on with the parameters as they are.
+    }
+}
+
+}  // namespace grids

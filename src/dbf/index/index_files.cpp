@@ -1,0 +1,102 @@
+// Factory registration and the creation of index files for a table.
+#include "dbf/index/index_files.h"
+
+#include "dbf/file_names.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace dbf::index {
+
+namespace {
+
+bool hasExtension(const std::string& fileName, const std::string& extension)
+{
+    if (fileName.size() < extension.size()) return false;
+    return std::equal(extension.rbegin(), extension.rend(), fileName.rbegin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<IndexFile> makeIndexFile(DbfFile& table, const std::string& fileName)
+{
+    std::unique_ptr<IndexFile> file;
+    if (hasExtension(fileName, ".mdx")) file = std::make_unique<MdxFile>(table);
+    else file = std::make_unique<NdxFile>(table);
+    file->setFileName(fileName);
+    file->setMode(table.mode());
+    return file;
+}
+
+void installIndexFiles() { setIndexFileFactory(&makeIndexFile); }
+
+NdxFile& createNdxIndex(DbfFile& table, const std::string& fileName, const std::string& expression, bool unique)
+{
+    auto file = std::make_unique<NdxFile>(table);
+    file->setFileName(fileName);
+    file->setMode(table.mode());
+    file->create(expression, unique);
+    NdxFile& result = *file;
+    table.addIndexFile(std::move(file));
+    return result;
+}
+
+NdxFile& openNdxIndex(DbfFile& table, const std::string& fileName)
+{
+    auto file = std::make_unique<NdxFile>(table);
+    file->setFileName(fileName);
+    file->setMode(table.mode());
+    file->open();
+    NdxFile& result = *file;
+    table.addIndexFile(std::move(file));
+    return result;
+}
+
+MdxFile& addProductionTag(DbfFile& table, const TagDefinition& definition)
+{
+    if (auto* mdx = dynamic_cast<MdxFile*>(table.mdxFile())) {
+        mdx->addTag(definition);
+        return *mdx;
+    }
+    // A new production index: written beside the table, linked from its header, and taken up
+    // by opening the table again (which links whatever the header names).
+    const std::string mdxName = changeFileExt(table.fileName(), ".mdx");
+    {
+        MdxFile mdx(table);
+        mdx.setFileName(mdxName);
+        mdx.setMode(table.mode());
+        mdx.create();
+        mdx.addTag(definition);
+        mdx.close();
+    }
+    table.header()[DbfFile::kMdxFlagOffset] = 1;
+    table.writeHeader();
+    table.close();
+    table.open();
+    auto* mdx = dynamic_cast<MdxFile*>(table.mdxFile());
+    if (mdx == nullptr) throw DbfError("The production index \"" + mdxName + "\" could not be linked.");
+    return *mdx;
+}
+
+TaggedIndexFile* findIndexFile(DbfFile& table, const std::string& indexName)
+{
+    for (IndexFile* file : table.indexFiles()) {
+        auto* tagged = dynamic_cast<TaggedIndexFile*>(file);
+        if (tagged == nullptr || !tagged->active()) continue;
+        if (dynamic_cast<NdxFile*>(tagged) != nullptr ? tagged->fileName() == indexName : tagged->findTag(indexName) != nullptr)
+            return tagged;
+    }
+    return nullptr;
+}
+
+IndexTag* findIndex(DbfFile& table, const std::string& indexName)
+{
+    TaggedIndexFile* file = findIndexFile(table, indexName);
+    if (file == nullptr) return nullptr;
+    if (auto* ndx = dynamic_cast<NdxFile*>(file)) return &ndx->tag();
+    return file->findTag(indexName);
+}
+
+}  // namespace dbf::index

@@ -1,0 +1,98 @@
+// One index of an index file (the single index of an .ndx, a tag of an .mdx): its key
+// expression bound to the table, the key form its file stores, its options, and its B-tree;
+// with the key maintenance that appending, rewriting and rebuilding ask of it.
+//
+// Stored keys: character keys are the expression's text padded to its width and compare byte
+// by byte; numeric keys are 8-byte doubles in .ndx files and 12-byte decimal numbers in .mdx
+// files; date keys are Julian day numbers as 8-byte doubles in both. A descending index keeps
+// its keys from the greatest to the least; equal keys are always in ascending record order.
+#pragma once
+
+#include "dbf/dbf_file.h"
+#include "dbf/index/btree.h"
+#include "dbf/index/expression.h"
+#include "dbf/index/index_key.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dbf::index {
+
+struct TagOptions {
+    bool unique = false;
+    bool descending = false;     // .mdx tags only
+    std::string forExpression;   // .mdx tags only: records for which it is false have no key
+};
+
+// How a file format stores numbers.
+enum class NumericKeyForm { nkDouble, nkDecimal };
+
+// The stored form of a tag's keys: 'C', 'N' or 'D' and the length of every key.
+struct StoredKeyFormat {
+    char type = 'C';
+    int length = 0;
+    NumericKeyForm numbers = NumericKeyForm::nkDouble;
+};
+
+// The longest character key the formats take.
+inline constexpr int kMaxCharacterKeyLength = 100;
+
+class IndexTag {
+public:
+    // Parses the key (and FOR) expression against the table's fields; raises
+    // ExpressionParserError when they do not parse, DbfError for a key the formats cannot
+    // store (logical, or text longer than kMaxCharacterKeyLength). A file written elsewhere
+    // may give its character keys another length than the expression's width
+    // (characterKeyLength); keys are then padded or cut to it.
+    IndexTag(const DbfFile& table, std::string name, std::string expression, TagOptions options,
+             NumericKeyForm numbers, NodeStore& store, int characterKeyLength = 0);
+    IndexTag(const IndexTag&) = delete;
+    IndexTag& operator=(const IndexTag&) = delete;
+
+    const std::string& name() const { return m_name; }
+    const std::string& expression() const { return m_expression; }
+    const TagOptions& options() const { return m_options; }
+    const StoredKeyFormat& format() const { return m_format; }
+    ValueType expressionType() const { return m_key.expression().type(); }
+    // Whether the expression is a single field of the table.
+    bool isSingleField() const;
+
+    // <0, 0 or >0 in the tag's order (descending turned round).
+    int compareKeys(std::string_view a, std::string_view b) const;
+    // The stored key of a record image.
+    std::string keyOf(const char* record, std::uint32_t recNo) const;
+    // Whether the record belongs in the index (its FOR condition holds).
+    bool accepts(const char* record, std::uint32_t recNo) const;
+    // The stored key for a value to search for; raises ExpressionError when the value's type
+    // does not fit the key. A shorter text is padded, so it finds itself as a whole key.
+    std::string keyFromValue(const Value& value) const;
+
+    BTree& tree() { return m_tree; }
+
+    // Key maintenance. insertRecord raises DbfKeyViolationError when the index is unique and
+    // holds the key already; updateRecord raises it without having changed anything.
+    void insertRecord(std::uint32_t recNo, const char* record);
+    void removeRecord(std::uint32_t recNo, const char* record);
+    void updateRecord(std::uint32_t recNo, const char* oldRecord, const char* newRecord);
+    // Writes a new tree of the table's records into fresh pages (a unique index keeps the
+    // first record of each key). Old pages are the caller's.
+    void rebuild(DbfFile& table);
+
+private:
+    std::string storedKey(std::string expressionKey) const;
+    void removeByRecordNumber(std::uint32_t recNo);
+
+    const DbfFile& m_table;
+    std::string m_name;
+    std::string m_expression;
+    TagOptions m_options;
+    KeyExpression m_key;
+    std::optional<Expression> m_for;
+    StoredKeyFormat m_format;
+    BTree m_tree;
+};
+
+}  // namespace dbf::index

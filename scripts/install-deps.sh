@@ -14,7 +14,7 @@ test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dbfread python3-dbf gdal-bin shapelib libdbd-xbase-perl
-  xvfb xdotool x11-apps imagemagick time
+  xvfb xdotool x11-apps imagemagick time strace
 )
 
 wanted=("${run_packages[@]}")

@@ -255,6 +255,26 @@ bool numberSurvived(const dbf::DbfFieldDef& def, const dbf::FieldValue& given,
     return std::fabs(got - wanted) <= tolerance;
 }
 
+// The marks other programs write for "no value" where the engine would present a value: eight
+// zeros in a date field (read as a date, the impossible day 0000-00-00) and "?" in a logical
+// field (the uninitialised logical, which the engine reads as false).
+bool isNoValueMark(const dbf::DbfFieldDef& def, const char* record)
+{
+    const std::string_view text(record + def.offset(), static_cast<std::size_t>(def.size()));
+    const std::string_view padding(" \0", 2);
+    switch (def.nativeFieldType()) {
+    case 'D':
+        return text.find('0') != std::string_view::npos &&
+               text.find_first_not_of(std::string_view("0 \0", 3)) == std::string_view::npos;
+    case 'L': {
+        const std::size_t first = text.find_first_not_of(padding);
+        return first != std::string_view::npos && text[first] == '?' &&
+               text.find_first_not_of(padding, first + 1) == std::string_view::npos;
+    }
+    default: return false;
+    }
+}
+
 }  // namespace
 
 std::string jsonString(const std::string& utf8)
@@ -266,6 +286,7 @@ std::string fieldValueJson(dbf::DbfFile& file, int column, const char* record,
                            const TextCodec& codec)
 {
     const dbf::DbfFieldDef& def = file.fieldDefs()[column];
+    if (isNoValueMark(def, record)) return "null";
     const dbf::FieldValue value = dbf::readFieldValue(file, column, record);
     if (isMemoKind(def.fieldType())) {
         const auto* block = std::get_if<std::int64_t>(&value);

@@ -188,7 +188,8 @@ std::vector<nlohmann::json> jsonLines(const std::string& text)
     std::vector<nlohmann::json> lines;
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+    while (std::getline(in, line))
+        if (line.find_first_not_of(" \t\r") != std::string::npos) lines.push_back(nlohmann::json::parse(line));
     return lines;
 }
 

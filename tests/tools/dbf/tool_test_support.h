@@ -75,7 +75,7 @@ private:
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);
 
-// Standard output of dump parsed line by line.
+// Standard output of dump parsed line by line (blank lines skipped).
 std::vector<nlohmann::json> jsonLines(const std::string& text);
 
 // The run ended with exitCode and exactly one line on standard error that begins with

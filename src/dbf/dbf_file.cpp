@@ -188,6 +188,9 @@ void DbfFile::open()
             headerChanged = true;
         }
         linkMemoFile(headerChanged);
+        // Index files kept from an earlier open (.ndx files the caller added) open again with
+        // the table, so keys stay in step after a close and reopen, as after a pack.
+        for (auto& index : m_indexFiles) index->open();
         if (header()[kMdxFlagOffset] != 0) linkProductionIndex(headerChanged);
         if (headerChanged && !isReadOnlyMode()) writeHeader();
     }
@@ -553,6 +556,35 @@ void DbfFile::addIndexFile(std::unique_ptr<IndexFile> index)
 {
     for (const std::string& name : index->indexNames()) m_indexNames.push_back({name, index.get()});
     m_indexFiles.push_back(std::move(index));
+}
+
+void DbfFile::adoptProductionIndex(std::unique_ptr<IndexFile> mdx)
+{
+    if (m_mdxFile != nullptr) throw DbfError("The table already has a production index.");
+    if (headerSize() <= kMdxFlagOffset) throw DbfError("The table has no header to link an index in.");
+    m_mdxFile = mdx.get();
+    addIndexFile(std::move(mdx));
+    header()[kMdxFlagOffset] = 1;
+    writeHeader();
+}
+
+void DbfFile::removeIndexFile(IndexFile* index)
+{
+    const auto found = std::find_if(m_indexFiles.begin(), m_indexFiles.end(),
+                                    [&](const auto& owned) { return owned.get() == index; });
+    if (found == m_indexFiles.end()) return;
+    std::unique_ptr<IndexFile> owned = std::move(*found);
+    m_indexFiles.erase(found);
+    std::erase_if(m_indexNames, [&](const IndexName& n) { return n.file == index; });
+    if (m_mdxFile == index) m_mdxFile = nullptr;
+    owned->close();
+}
+
+void DbfFile::refreshIndexNames()
+{
+    m_indexNames.clear();
+    for (const auto& index : m_indexFiles)
+        for (const std::string& name : index->indexNames()) m_indexNames.push_back({name, index.get()});
 }
 
 void DbfFile::deleteMdxFile()

@@ -91,6 +91,14 @@ public:
     // Takes an opened index file (such as an .ndx the index layer opened) into the indexes
     // kept in step with the records; its index names join indexNames().
     void addIndexFile(std::unique_ptr<IndexFile> index);
+    // Makes an opened .mdx the table's production index: it joins the kept indexes, header
+    // byte 28 is set and the header written. Refused when the table already has one.
+    void adoptProductionIndex(std::unique_ptr<IndexFile> mdx);
+    // Closes an index file and forgets it (and its names); for the production index the
+    // header byte stays, so the link is found again on the next open.
+    void removeIndexFile(IndexFile* index);
+    // Rebuilds indexNames() from the files, after tags were added to or removed from one.
+    void refreshIndexNames();
 
     // --- field values (see FieldType for the value buffer of each kind)
     // The value of field `column` (from 0) of the record image src, in the form of dataType.

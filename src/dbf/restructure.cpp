@@ -114,6 +114,12 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
             const std::string indexName =
                 inMemory ? std::string() : freeNumberedFileName(index->fileName());
             copy->m_indexFiles.push_back(index->createCopyFor(*copy, indexName));
+            if (index.get() == m_mdxFile) copy->m_mdxFile = copy->m_indexFiles.back().get();
+        }
+        // The rebuilt table keeps its link to the production index that moves in with it.
+        if (copy->m_mdxFile != nullptr && copy->headerSize() > kMdxFlagOffset) {
+            copy->header()[kMdxFlagOffset] = 1;
+            copy->writeHeader();
         }
 
         std::vector<char> oldRecord(static_cast<std::size_t>(recordSize()));

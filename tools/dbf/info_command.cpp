@@ -16,9 +16,13 @@ void runInfo(const Invocation& invocation)
         const dbf::DbfFieldDef& def = file->fieldDefs()[i];
         // A type byte above 0x7F (0x91) is shown as the character of that code point.
         const auto type = static_cast<unsigned char>(def.nativeFieldType());
-        std::string typeText(1, static_cast<char>(type));
-        if (type >= 0x80)
-            typeText = {static_cast<char>(0xC0 | (type >> 6)), static_cast<char>(0x80 | (type & 0x3F))};
+        std::string typeText;
+        if (type < 0x80) {
+            typeText.push_back(static_cast<char>(type));
+        } else {
+            typeText.push_back(static_cast<char>(0xC0 | (type >> 6)));
+            typeText.push_back(static_cast<char>(0x80 | (type & 0x3F)));
+        }
         fields.push_back({{"name", dbf::ansiToUtf8(def.fieldName())},
                           {"type", typeText},
                           {"size", def.size()},

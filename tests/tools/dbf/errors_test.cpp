@@ -183,3 +183,38 @@ TEST(DbfToolErrors, AClosedOutputIsAFailureNotASignal)
 
 }  // namespace
 }  // namespace dbftool_test
+
+namespace dbftool_test {
+namespace {
+
+TEST(DbfToolErrors, AFullDiskStopsTheAppendAndLosesNothing)
+{
+    TempFolder folder;
+    const std::string file = folder.file("full.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "3", "--fields", "TEXT:C:99"})));
+    ASSERT_TRUE(succeeded(runTool({"append", file}, "{\"TEXT\":\"kept\"}\n")));
+    std::string lines;
+    for (int i = 1; i <= 200; ++i) lines += "{\"TEXT\":\"line " + std::to_string(i) + "\"}\n";
+    // Files may grow to 8 KB: the append runs out of room after about seventy records.
+    Process limited({"bash", "-c", "ulimit -f 8; trap '' XFSZ; exec \"$0\" append \"$1\"", toolPath(), file});
+    limited.write(lines);
+    const ProcessResult result = limited.wait();
+    ASSERT_TRUE(failedWith(result, 1, "Error while writing occurred. (Disk full?)"));
+    const std::size_t of = result.err.find(" of 200 records appended");
+    ASSERT_NE(of, std::string::npos) << result.err;
+    const std::size_t from = result.err.rfind('(', of) + 1;
+    const int appended = std::stoi(result.err.substr(from, of - from));
+    EXPECT_GT(appended, 0);
+    EXPECT_LT(appended, 200);
+
+    // The records that went in are whole, counted in the header, and the first is untouched.
+    const std::vector<nlohmann::json> records = jsonLines(runTool({"dump", file}).out);
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(appended) + 1);
+    EXPECT_EQ(records.front()["TEXT"], "kept");
+    EXPECT_EQ(records.back()["TEXT"], "line " + std::to_string(appended));
+    const std::string bytes = readFile(file);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[4]) + 256 * static_cast<unsigned char>(bytes[5]), appended + 1);
+}
+
+}  // namespace
+}  // namespace dbftool_test

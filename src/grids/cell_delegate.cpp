@@ -20,6 +20,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (const int length = m_host.editorMaxLength(index); length > 0) editor->setMaxLength(length);
     const QPersistentModelIndex cell(index);
     connect(editor, &QLineEdit::textEdited, editor, [this, editor, cell] {
+        editor->setProperty("tarnwellRefused", QVariant());
         if (editor->property("tarnwellEditing").toBool()) return;
         editor->setProperty("tarnwellEditing", true);
         if (!m_host.editorTextEdited(cell)) {
@@ -59,8 +60,17 @@ bool CellDelegate::editorHasPendingText() const { return m_editor && m_editor->i
 bool CellDelegate::commitOpenEditor() {
     if (!editorHasPendingText()) return true;
     QLineEdit* editor = m_editor;
-    if (!m_host.commitEditorText(m_editorIndex, editor->text())) return false;
-    if (editor == m_editor) editor->setModified(false);
+    // A text refused once is refused again without a second message, until the user changes it.
+    if (editor->property("tarnwellRefused").toString() == editor->text() && editor->property("tarnwellRefused").isValid())
+        return false;
+    if (!m_host.commitEditorText(m_editorIndex, editor->text())) {
+        if (editor == m_editor) editor->setProperty("tarnwellRefused", editor->text());
+        return false;
+    }
+    if (editor == m_editor) {
+        editor->setModified(false);
+        editor->setProperty("tarnwellRefused", QVariant());
+    }
     return true;
 }
 
@@ -113,7 +123,16 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         opt.font = params.font;
         opt.fontMetrics = QFontMetrics(params.font);
         if (params.background.isValid()) opt.backgroundBrush = params.background;
-        if (m_host.cellHighlighted(index)) opt.backgroundBrush = QColor(255, 236, 139);
+        if (m_host.cellHighlighted(index)) {
+            opt.backgroundBrush = QColor(255, 236, 139);
+        } else if (opt.state.testFlag(QStyle::State_MouseOver) && !opt.state.testFlag(QStyle::State_Selected)) {
+            // Hot tracking: the cell under the pointer is tinted with the selection colour.
+            const QColor base = opt.backgroundBrush.style() != Qt::NoBrush ? opt.backgroundBrush.color()
+                                                                          : opt.palette.color(QPalette::Base);
+            const QColor tint = opt.palette.color(QPalette::Highlight);
+            opt.backgroundBrush = QColor((base.red() * 7 + tint.red()) / 8, (base.green() * 7 + tint.green()) / 8,
+                                         (base.blue() * 7 + tint.blue()) / 8);
+        }
         opt.palette.setColor(QPalette::Text, params.textColor);
     }
     const QWidget* widget = option.widget;

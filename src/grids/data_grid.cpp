@@ -332,7 +332,11 @@ std::vector<int> DataGrid::visibleColumnsInOrder() const {
 // text of the row left behind no longer belongs to the current row and is dropped.
 void DataGrid::followDataSetRow(int row) {
     if (row < 0) return;
-    const int column = currentColumn() >= 0 ? currentColumn() : (visibleColumnsInOrder().empty() ? 0 : visibleColumnsInOrder().front());
+    int column = currentColumn();
+    if (column < 0) {
+        const std::vector<int> shown = visibleColumnsInOrder();
+        column = shown.empty() ? 0 : shown.front();
+    }
     const QModelIndex target = m_model->index(row, column);
     if (!target.isValid() || m_view->currentIndex() == target) return;
     if (CellDelegate* delegate = editingDelegate(); delegate != nullptr && delegate->editorIndex().row() != row)
@@ -344,11 +348,16 @@ void DataGrid::followDataSetRow(int row) {
                                                                  : QItemSelectionModel::ClearAndSelect);
 }
 
+// The dataset asks for a field's control (a required field without a value): the grid goes to
+// that field's column and takes the focus.
 void DataGrid::focusColumn(int column) {
     if (column < 0 || m_model->currentRow() < 0) return;
     const QModelIndex target = m_model->index(m_model->currentRow(), column);
-    QScopedValueRollback<bool> syncing(m_syncing, true);
-    m_view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    {
+        QScopedValueRollback<bool> syncing(m_syncing, true);
+        m_view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    }
+    if (m_view->isVisible() && !isEditing()) m_view->setFocus(Qt::OtherFocusReason);
 }
 
 bool DataGrid::prepareCurrentChange(const QModelIndex& target, QModelIndex& landed) {

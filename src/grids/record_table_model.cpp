@@ -235,7 +235,8 @@ void RecordTableModel::placePendingRow(DataSet& ds) {
     if (ds.state() == dsInsert) {
         if (m_rows.hasPending()) return;
         int at = m_rows.storedRowCount();
-        if (!m_expectAppend && !ds.eof() && m_currentRow >= 0) at = m_currentRow;
+        const bool atEnd = m_newRowPlace == NewRowPlace::unknown ? ds.eof() : m_newRowPlace == NewRowPlace::atEnd;
+        if (!atEnd && m_currentRow >= 0) at = m_currentRow;
         beginInsertRows({}, at, at);
         m_rows.insertPending(at);
         endInsertRows();
@@ -447,14 +448,14 @@ void RecordTableModel::beginEdit() {
 
 void RecordTableModel::insertRow(bool append) {
     if (!m_active) return;
-    m_expectAppend = append;
+    m_newRowPlace = append ? NewRowPlace::atEnd : NewRowPlace::beforeCurrent;
     try {
         append ? dataSet()->append() : dataSet()->insert();
     } catch (...) {
-        m_expectAppend = false;
+        m_newRowPlace = NewRowPlace::unknown;
         throw;
     }
-    m_expectAppend = false;
+    m_newRowPlace = NewRowPlace::unknown;
 }
 
 void RecordTableModel::cancelRow() {
@@ -502,9 +503,13 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RecordTableModel::rowMarker() const {
-    const int size = QFontMetrics(QApplication::font()).height() * 2 / 3;
-    const QColor color = QApplication::palette().color(QPalette::WindowText);
-    return grids::rowMarker(m_state, QApplication::layoutDirection(), std::max(size, 8), color);
+    const int size = std::max(QFontMetrics(QApplication::font()).height() * 2 / 3, 8);
+    if (m_marker.isNull() || m_markerState != m_state || m_marker.width() != size) {
+        const QColor color = QApplication::palette().color(QPalette::WindowText);
+        m_marker = grids::rowMarker(m_state, QApplication::layoutDirection(), size, color);
+        m_markerState = m_state;
+    }
+    return m_marker;
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QPixmap>
 #include <QStringList>
 
 #include <functional>
@@ -134,13 +135,18 @@ private:
     int m_currentRow = -1;
     int m_currentRecNo = -1;  // 0 while a new row is current
     int m_knownRecordCount = 0;
-    bool m_expectAppend = false;
+    // Where the grid's own insert or append puts the new row; for one started elsewhere the
+    // dataset's end-of-file flag tells an append.
+    enum class NewRowPlace { unknown, beforeCurrent, atEnd };
+    NewRowPlace m_newRowPlace = NewRowPlace::unknown;
     AllowedOperations m_allowed = AllowedOperations(alopInsert | alopUpdate | alopAppend | alopDelete);
     bool m_editingEnabled = true;
 
     // Display texts of rows other than the current one, by record number; dropped whenever
     // the dataset reports changed content, and bounded so that scrolling a long list stays small.
     mutable QHash<int, QStringList> m_cache;
+    mutable QPixmap m_marker;
+    mutable dataset::DataSetState m_markerState = dataset::dsInactive;
 };
 
 }  // namespace grids

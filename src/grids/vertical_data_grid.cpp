@@ -52,6 +52,7 @@ VerticalDataGrid::VerticalDataGrid(QWidget* parent)
     m_model->onUpdatePendingEdits = [this] { writePendingEdits(); };
     m_model->onFocusRow = [this](int row) {
         setCurrentIndex(m_model->index(row, FieldRowsModel::kValueColumn));
+        if (isVisible() && !isEditing()) setFocus(Qt::OtherFocusReason);
     };
     m_model->onEditingEnded = [this] { m_delegate->discardOpenEditor(); };
     m_model->onRowsReset = [this] { applyRowSettings(); };

@@ -183,6 +183,35 @@ TEST_F(DataGridTest, InsertKeyShowsANewRowInPlaceThatPostsAsTheFilesLastRecord) 
     EXPECT_EQ(counts.scans, 1);
 }
 
+TEST_F(DataGridTest, InsertOnTheLastRowPutsTheNewRowBeforeItAndCancelReturnsToIt) {
+    open(3);
+    pressKey(Qt::Key_End, Qt::ControlModifier);
+    pressKey(Qt::Key_Insert);
+    EXPECT_EQ(column(kName), (QStringList{"A", "B", "", "C"}));
+    EXPECT_EQ(grid->currentRow(), 2);
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(column(kName), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(table->recNo(), 3);
+    EXPECT_EQ(grid->currentRow(), 2);
+}
+
+TEST_F(DataGridTest, RowsAnotherProgramAppendedAppearWhenTheTableIsRefreshed) {
+    open(2);
+    auto peer = dataset_test::declaredTable(folder, "W.DBF", "PEER");
+    peer->open();
+    peer->append();
+    peer->fieldByName("NAME").setAsString("P1");
+    peer->post();
+    peer->append();
+    peer->fieldByName("NAME").setAsString("P2");
+    peer->post();
+    peer->close();
+    table->refresh();
+    EXPECT_EQ(column(kName), (QStringList{"A", "B", "P1", "P2"}));
+    EXPECT_EQ(recNoShown(3), "4");
+    EXPECT_EQ(counts.scans, 1);
+}
+
 TEST_F(DataGridTest, DownBelowTheLastRowAppendsAndLeavingAnUntouchedNewRowCancelsIt) {
     open(2);
     clickCell(*grid->view(), 1, kName);
@@ -252,6 +281,13 @@ TEST_F(DataGridTest, ValueTheFieldRefusesKeepsTheEditorWithTheTypedText) {
     auto* editor = qobject_cast<QLineEdit*>(focusWidget());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "4x");
+    // Clicking another row with the same refused text neither moves nor repeats the message.
+    clickCell(*grid->view(), 1, kName);
+    EXPECT_EQ(errors.messages.size(), 1u);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(table->recNo(), 1);
+    ASSERT_TRUE(grid->isEditing());
+    editor->setFocus();
     editor->setText("5");
     editor->setModified(true);
     pressKey(Qt::Key_Down);

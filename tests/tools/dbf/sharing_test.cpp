@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -27,36 +28,60 @@ std::string appendInput(const std::string& writer, int count)
     return lines;
 }
 
+// How often the writer changes from one record to the next: 1 when one process appended all of
+// its records after the other, more when their appends were interleaved.
+int writerChanges(const std::vector<json>& records)
+{
+    int changes = 0;
+    for (std::size_t i = 1; i < records.size(); ++i)
+        changes += records[i]["WRITER"] != records[i - 1]["WRITER"];
+    return changes;
+}
+
 TEST(DbfToolSharing, TwoProcessesAppendingAtOnceKeepEveryRecord)
 {
     constexpr int kEach = 1000;
-    TempFolder folder;
-    const std::string file = folder.file("shared.dbf");
-    ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "3", "--fields", "WRITER:C:1,SEQ:N:6"})));
+    // The scheduler decides whether the two really overlap; a run in which one finished before
+    // the other began proves nothing about sharing, so such a run is repeated (a few times at
+    // most). Every run must keep every record.
+    int interleaved = 0;
+    for (int attempt = 0; attempt < 5 && interleaved < 2; ++attempt) {
+        TempFolder folder;
+        const std::string file = folder.file("shared.dbf");
+        ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "3", "--fields", "WRITER:C:1,SEQ:N:6"})));
 
-    Process first({toolPath(), "append", file});
-    Process second({toolPath(), "append", file});
-    first.write(appendInput("A", kEach));
-    second.write(appendInput("B", kEach));
-    const ProcessResult a = first.wait();
-    const ProcessResult b = second.wait();
-    ASSERT_TRUE(succeeded(a));
-    ASSERT_TRUE(succeeded(b));
+        // Both read their whole input before the first append: the input goes in first and
+        // both inputs end at the same moment, so both start appending together.
+        Process first({toolPath(), "append", file});
+        Process second({toolPath(), "append", file});
+        first.write(appendInput("A", kEach));
+        second.write(appendInput("B", kEach));
+        first.feedInput();
+        second.feedInput();
+        first.closeInput();
+        second.closeInput();
+        const ProcessResult a = first.wait();
+        const ProcessResult b = second.wait();
+        ASSERT_TRUE(succeeded(a));
+        ASSERT_TRUE(succeeded(b));
 
-    const std::vector<json> records = jsonLines(runTool({"dump", file}).out);
-    ASSERT_EQ(records.size(), 2u * kEach);
-    std::set<std::pair<std::string, int>> distinct;
-    for (const json& r : records) distinct.insert({r["WRITER"].get<std::string>(), r["SEQ"].get<int>()});
-    EXPECT_EQ(distinct.size(), 2u * kEach);
-    EXPECT_EQ(distinct.begin()->second, 1);
-    EXPECT_EQ(distinct.rbegin()->second, kEach);
+        const std::vector<json> records = jsonLines(runTool({"dump", file}).out);
+        ASSERT_EQ(records.size(), 2u * kEach);
+        std::set<std::pair<std::string, int>> distinct;
+        for (const json& r : records) distinct.insert({r["WRITER"].get<std::string>(), r["SEQ"].get<int>()});
+        EXPECT_EQ(distinct.size(), 2u * kEach);
+        EXPECT_EQ(distinct.begin()->second, 1);
+        EXPECT_EQ(distinct.rbegin()->second, kEach);
 
-    const std::string bytes = readFile(file);
-    const json info = json::parse(runTool({"info", file}).out);
-    EXPECT_EQ(headerRecordCount(bytes), 2u * kEach);
-    EXPECT_EQ(bytes.size(), info["header_size"].get<std::size_t>() + 2u * kEach * 8 + 1);
-    EXPECT_EQ(bytes.back(), '\x1A');
-    EXPECT_NE(bytes[bytes.size() - 2], '\x1A');
+        const std::string bytes = readFile(file);
+        const json info = json::parse(runTool({"info", file}).out);
+        EXPECT_EQ(headerRecordCount(bytes), 2u * kEach);
+        EXPECT_EQ(bytes.size(), info["header_size"].get<std::size_t>() + 2u * kEach * 8 + 1);
+        EXPECT_EQ(bytes.back(), '\x1A');
+        EXPECT_NE(bytes[bytes.size() - 2], '\x1A');
+        interleaved = std::max(interleaved, writerChanges(records));
+    }
+    EXPECT_GE(interleaved, 2) << "the two processes never appended at the same time";
 }
 
 TEST(DbfToolSharing, AnAppendRefusedWhileAnotherProcessAppendsIsTriedAgain)

@@ -82,6 +82,21 @@ Process::~Process()
     }
 }
 
+void Process::feedInput()
+{
+    std::size_t written = 0;
+    while (m_in != -1 && written < m_input.size()) {
+        pollfd p{m_in, POLLOUT, 0};
+        if (::poll(&p, 1, kReadLineTimeoutMs) <= 0) break;
+        const ssize_t n = ::write(m_in, m_input.data() + written, m_input.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        else if (errno != EAGAIN && errno != EINTR) break;
+    }
+    m_input.erase(0, written);
+}
+
+void Process::closeInput() { closeFd(m_in); }
+
 std::string Process::readLine()
 {
     while (m_out != -1 && m_outBuffer.find('\n') == std::string::npos) {

@@ -34,6 +34,10 @@ public:
 
     // Queues input; it is fed while wait() collects the output.
     void write(std::string_view input) { m_input += input; }
+    // Writes the queued input now and keeps standard input open (the child keeps waiting for
+    // more); closeInput() then ends it. For starting several children at one moment.
+    void feedInput();
+    void closeInput();
     // One line of standard output (without its newline), waiting up to 30 seconds; empty at
     // the end of the output or on time-out.
     std::string readLine();

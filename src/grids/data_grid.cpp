@@ -112,6 +112,8 @@ DataGrid::DataGrid(QWidget* parent)
     m_model->onFocusColumn = [this](int column) { focusColumn(column); };
     m_model->onEditingEnded = [this] { closeEditors(false); };
     m_model->onColumnsReset = [this] { applyColumnSettings(); };
+    // A reset model (new columns, rows read again) loses the view's current cell.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followDataSetRow(m_model->currentRow()); });
 
     connect(m_searchPanel, &SearchPanel::textChanged, this, [this](const QString& text) {
         m_view->viewport()->update();

@@ -604,7 +604,9 @@ TEST_F(DataGridTest, ColumnsAreAddressedByFieldNameWithVisibilityWidthAndReadOnl
     amount.setReadOnly(true);
     FieldColumn dd("DD");
     dd.setVisible(false);
+    clickCell(*grid->view(), 1, 1);
     grid->setColumns({amount, FieldColumn("NAME"), dd, FieldColumn("MISSING")});
+    EXPECT_EQ(grid->view()->currentIndex().row(), 1);  // the current row survives new columns
     EXPECT_EQ(grid->columnIndex("name"), 1);
     EXPECT_EQ(grid->columnWidth("AMOUNT"), 90);
     EXPECT_FALSE(grid->isColumnVisible("DD"));
@@ -618,6 +620,7 @@ TEST_F(DataGridTest, ColumnsAreAddressedByFieldNameWithVisibilityWidthAndReadOnl
     EXPECT_EQ(grid->columnWidth("DD"), 55);
     // A read-only column opens no editor and its cell cannot be emptied.
     clickCell(*grid->view(), 0, 0);
+    ASSERT_EQ(table->recNo(), 1);
     typeText("5");
     pressKey(Qt::Key_Delete);
     EXPECT_FALSE(grid->isEditing());

@@ -159,6 +159,8 @@ public:
 
     void writeNode(const TreeNode& node) override
     {
+        if (static_cast<int>(node.keys.size()) > blockCapacity(m_file.m_blockSize, m_slot.entrySize))
+            m_file.damaged("a node of tag " + m_slot.name + " outgrew its block");
         std::string block(static_cast<std::size_t>(m_file.m_blockSize), '\0');
         char* b = block.data();
         bytes::writeLE32(b, static_cast<std::uint32_t>(node.keys.size()));
@@ -387,10 +389,11 @@ void MdxFile::readTags()
 
 std::uint32_t MdxFile::endPage()
 {
+    // New blocks go at the end of the file, whatever the header's count says (a damaged count
+    // must not send a write far beyond the file).
     const auto blockPages = static_cast<std::uint32_t>(m_blockPages);
     const auto filePages = static_cast<std::uint32_t>((stream()->size() + kPageSize - 1) / kPageSize);
-    const std::uint32_t end = std::max(bytes::readLE32(header() + kPageCountOffset), filePages);
-    return std::max(kFirstBlockPage, (end + blockPages - 1) / blockPages * blockPages);
+    return std::max(kFirstBlockPage, (filePages + blockPages - 1) / blockPages * blockPages);
 }
 
 void MdxFile::checkPage(std::uint32_t page, const char* what)

@@ -174,7 +174,9 @@ void NdxFile::setRootPage(std::uint32_t page)
 
 std::uint32_t NdxFile::allocatePage()
 {
-    const std::uint32_t page = bytes::readLE32(header() + kPageCountOffset);
+    // New pages go at the end of the file, whatever the header's count says (a damaged count
+    // must not send a write far beyond the file).
+    const auto page = static_cast<std::uint32_t>((stream()->size() + kPageSize - 1) / kPageSize);
     bytes::writeLE32(header() + kPageCountOffset, page + 1);
     saveHeader();
     return page;
@@ -183,6 +185,8 @@ std::uint32_t NdxFile::allocatePage()
 TreeNode NdxFile::readNode(std::uint32_t page)
 {
     if (page == 0) damaged("a node points at the header");
+    if ((static_cast<std::int64_t>(page) + 1) * kPageSize > stream()->size())
+        damaged("page " + std::to_string(page) + " lies beyond the end of the file");
     char buffer[kPageSize];
     if (readRecord(static_cast<int>(page), buffer) < kPageSize) damaged("a page lies beyond the end of the file");
     TreeNode node;
@@ -212,6 +216,8 @@ TreeNode NdxFile::readNode(std::uint32_t page)
 
 void NdxFile::writeNode(const TreeNode& node)
 {
+    if (static_cast<int>(node.keys.size()) > (node.leaf ? kNodeSpace + 4 : kNodeSpace) / m_entrySize)
+        damaged("a node outgrew its page");
     char buffer[kPageSize] = {};
     bytes::writeLE32(buffer, static_cast<std::uint32_t>(node.keys.size()));
     for (std::size_t i = 0; i < node.keys.size(); ++i) {
@@ -234,8 +240,8 @@ void NdxFile::regenerate()
     Access access(*this, true);
     bytes::writeLE32(header() + kPageCountOffset, 1);
     saveHeader();
+    setRecordCount(1);
     m_tag->rebuild(table());
-    setRecordCount(static_cast<int>(bytes::readLE32(header() + kPageCountOffset)));
 }
 
 std::unique_ptr<IndexFile> NdxFile::createCopyFor(DbfFile& copyTable, const std::string& name)

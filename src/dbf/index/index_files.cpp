@@ -58,26 +58,32 @@ MdxFile& addProductionTag(DbfFile& table, const TagDefinition& definition)
 {
     if (auto* mdx = dynamic_cast<MdxFile*>(table.mdxFile())) {
         mdx->addTag(definition);
+        table.refreshIndexNames();
         return *mdx;
     }
-    // A new production index: written beside the table, linked from its header, and taken up
-    // by opening the table again (which links whatever the header names).
-    const std::string mdxName = changeFileExt(table.fileName(), ".mdx");
-    {
-        MdxFile mdx(table);
-        mdx.setFileName(mdxName);
-        mdx.setMode(table.mode());
-        mdx.create();
-        mdx.addTag(definition);
-        mdx.close();
+    // A new production index, named after the table and linked from its header.
+    auto mdx = std::make_unique<MdxFile>(table);
+    mdx->setFileName(changeFileExt(table.fileName(), ".mdx"));
+    mdx->setMode(table.mode());
+    mdx->create();
+    try {
+        mdx->addTag(definition);
+    } catch (...) {
+        mdx->close();
+        mdx->deleteFile();
+        throw;
     }
-    table.header()[DbfFile::kMdxFlagOffset] = 1;
-    table.writeHeader();
-    table.close();
-    table.open();
+    MdxFile& result = *mdx;
+    table.adoptProductionIndex(std::move(mdx));
+    return result;
+}
+
+bool deleteProductionTag(DbfFile& table, const std::string& name)
+{
     auto* mdx = dynamic_cast<MdxFile*>(table.mdxFile());
-    if (mdx == nullptr) throw DbfError("The production index \"" + mdxName + "\" could not be linked.");
-    return *mdx;
+    if (mdx == nullptr || !mdx->deleteTag(name)) return false;
+    table.refreshIndexNames();
+    return true;
 }
 
 TaggedIndexFile* findIndexFile(DbfFile& table, const std::string& indexName)

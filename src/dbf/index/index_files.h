@@ -29,6 +29,8 @@ NdxFile& openNdxIndex(DbfFile& table, const std::string& fileName);
 // Adds a tag to the table's production index, creating the .mdx file (and the header's link to
 // it) when the table has none.
 MdxFile& addProductionTag(DbfFile& table, const TagDefinition& definition);
+// Removes a tag from the table's production index; false when there is no such tag.
+bool deleteProductionTag(DbfFile& table, const std::string& name);
 
 // The index file of the table that holds an index (a tag name or an .ndx file name), and the
 // index itself; nullptr when there is none.

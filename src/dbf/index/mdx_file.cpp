@@ -630,10 +630,6 @@ std::unique_ptr<IndexFile> MdxFile::createCopyFor(DbfFile& copyTable, const std:
             // A tag over a field the new structure no longer has is left out.
         }
     }
-    if (table().mdxFile() == this && copyTable.headerSize() > DbfFile::kMdxFlagOffset) {
-        copyTable.header()[DbfFile::kMdxFlagOffset] = 1;
-        copyTable.writeHeader();
-    }
     return copy;
 }
 

@@ -234,9 +234,6 @@ void NdxFile::writeNode(const TreeNode& node)
 
 void NdxFile::regenerate()
 {
-    // The table closes its index files when it is packed and opens them again; an .ndx file it
-    // did not open again is opened here, so the rebuilt table is indexed all the same.
-    open();
     Access access(*this, true);
     bytes::writeLE32(header() + kPageCountOffset, 1);
     saveHeader();

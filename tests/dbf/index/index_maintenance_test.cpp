@@ -49,6 +49,13 @@ protected:
         table->unlockRecord(recNo, image.data());
     }
 
+    std::vector<std::string> tableIndexNames() const
+    {
+        std::vector<std::string> names;
+        for (const IndexName& n : table->indexNames()) names.push_back(n.name);
+        return names;
+    }
+
     std::string recordBytes(int recNo)
     {
         std::string image(static_cast<std::size_t>(table->recordSize()), ' ');
@@ -214,14 +221,15 @@ TEST_F(IndexMaintenance, TagsAreAddedAndDeletedAndTheirBlocksReused)
     EXPECT_THROW(addProductionTag(*table, {"BAD NAME", "CODE", {}}), DbfError);
     EXPECT_THROW(addProductionTag(*table, {"LOGIC", "CODE > 3", {}}), ExpressionParserError);
     const auto size = readFileBytes(dir.file("coded.mdx")).size();
-    EXPECT_TRUE(mdx().deleteTag("codes"));
-    EXPECT_FALSE(mdx().deleteTag("codes"));
-    EXPECT_EQ(mdx().indexNames(), (std::vector<std::string>{"NAMES"}));
+    EXPECT_TRUE(deleteProductionTag(*table, "codes"));
+    EXPECT_FALSE(deleteProductionTag(*table, "codes"));
+    EXPECT_EQ(tableIndexNames(), (std::vector<std::string>{"NAMES"}));
     addProductionTag(*table, {"BORN", "DTOS(BORN)+NAME", {}});
+    EXPECT_EQ(tableIndexNames(), (std::vector<std::string>{"NAMES", "BORN"}));
     EXPECT_EQ(readFileBytes(dir.file("coded.mdx")).size(), size);  // the freed blocks served again
     table->close();
     table = openTable(name, pfReadWriteOpen);
-    EXPECT_EQ(mdx().indexNames(), (std::vector<std::string>{"NAMES", "BORN"}));
+    EXPECT_EQ(tableIndexNames(), (std::vector<std::string>{"NAMES", "BORN"}));
     EXPECT_EQ(order(mdx(), "BORN"), (std::vector<std::uint32_t>{2, 4, 1, 3}));
 }
 

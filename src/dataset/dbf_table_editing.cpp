@@ -54,6 +54,9 @@ void DbfTable::markRowDeleted() {
     image[0] = '*';
     m_dbfFile->recordDeleted(m_editingRecNo, image);
     writeRowImage(false);
+    // Unlike a posted row, a marked row must leave the window (unless deleted rows are shown):
+    // the re-fetch that follows runs even in exclusive use.
+    m_posting = false;
 }
 
 void DbfTable::undelete() {

@@ -118,6 +118,27 @@ TEST_F(DbfTablePack, ProgressHandlerSeesThePackAndCanStopIt) {
     EXPECT_EQ(names(), (std::vector<std::string>{" A", " C", " D"}));
 }
 
+// In exclusive use a posted row is not fetched again, but a deleted one must still leave the
+// window: the next visible row becomes current, as in shared use.
+TEST_F(DbfTablePack, DeleteInExclusiveUseMovesToTheNextRow) {
+    writeDbf(path(), kWorkerColumns, workerRows(3));
+    table = declaredTable(folder, "W.DBF");
+    table->setExclusive(true);
+    table->open();
+    ASSERT_TRUE(table->disableResyncOnPost());
+    table->next();
+    table->deleteRecord();
+    EXPECT_EQ(name(), "C");
+    EXPECT_FALSE(table->isDeleted());
+    EXPECT_EQ(table->exactRecordCount(), 2);
+    table->edit();
+    table->fieldByName("DD").setAsInteger(30);
+    table->post();
+    EXPECT_EQ(name(), "C");
+    table->close();  // exclusive use writes through a buffer of its own
+    EXPECT_EQ(readDbfRecords(path())[2].substr(11, 4), "  30");
+}
+
 TEST_F(DbfTablePack, PackWithoutMarkedRowsKeepsRowsAndOrder) {
     open(3);
     const auto before = readDbfRecords(path());

@@ -72,10 +72,15 @@ TEST_F(DbfTableSharing, CancelGivesTheRowLockBack) {
     EXPECT_EQ(peer.send("edit 1"), "ok");
     EXPECT_EQ(peer.send("set NAME PEER"), "ok");
     EXPECT_EQ(peer.send("post"), "ok");
-    // Our row is fetched again on the next move onto it.
-    table->next();
-    table->prior();
+    // A refresh reads the rows again, the other program's change with them.
+    std::vector<std::string> events;
+    table->beforeRefresh = [&](DataSet&) { events.push_back("BeforeRefresh"); };
+    table->afterRefresh = [&](DataSet&) { events.push_back("AfterRefresh"); };
+    EXPECT_EQ(table->fieldByName("NAME").asString(), "A");
+    table->refresh();
     EXPECT_EQ(table->fieldByName("NAME").asString(), "PEER");
+    EXPECT_EQ(table->recNo(), 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeRefresh", "AfterRefresh"}));
 }
 
 TEST_F(DbfTableSharing, RowAppendedByTheOtherProgramAppearsAtTheEnd) {

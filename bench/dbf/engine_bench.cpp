@@ -301,6 +301,21 @@ void BM_CpReference(benchmark::State& state)
     setRecordCounters(state, kRecords);
 }
 
+// The copy made durable, as packing makes its new file before it replaces the table.
+void BM_CpSyncReference(benchmark::State& state)
+{
+    const std::string& source = workerTable(true);
+    const std::string path = benchFile("COPY.DBF");
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(path);
+        state.ResumeTiming();
+        if (runProgram({"cp", source, path}) != 0 || runProgram({"sync", path}) != 0)
+            state.SkipWithError("cp or sync failed");
+    }
+    setRecordCounters(state, kRecords);
+}
+
 BENCHMARK(BM_CatReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadExclusive)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadShared)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -309,6 +324,7 @@ BENCHMARK(BM_DbfreadPeer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 BENCHMARK(BM_AppendShared)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AppendExclusive)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CpReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CpSyncReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---------------------------------------------------------------- the ratio table
@@ -377,6 +393,7 @@ int main(int argc, char** argv)
     ratio("BM_ReadShared", "BM_CatReference", "read every record, shared");
     ratio("BM_DecodeEveryField", "BM_CatReference", "decode every field");
     ratio("BM_Pack", "BM_CpReference", "pack, 10 % deleted (aim: within 3x)");
+    ratio("BM_Pack", "BM_CpSyncReference", "pack beside a copy synced to disk");
     ratio("BM_DbfreadPeer", "BM_ReadShared", "python3-dbfread reading (peer)");
     ratio("BM_AppendShared", "BM_AppendExclusive", "append 10 000 shared");
     for (const char* name : {"BM_AppendShared", "BM_AppendExclusive"})

@@ -24,8 +24,12 @@ void runDump(const Invocation& invocation)
     const TextCodec codec(codePageInUse(*file), invocation.iranSystem);
     const int fieldCount = file->fieldDefs().count();
     std::vector<std::string> keys;
-    for (int i = 0; i < fieldCount; ++i)
-        keys.push_back("," + jsonString(dbf::ansiToUtf8(file->fieldDefs()[i].fieldName())) + ":");
+    for (int i = 0; i < fieldCount; ++i) {
+        std::string key = ",";
+        key += jsonString(dbf::ansiToUtf8(file->fieldDefs()[i].fieldName()));
+        key += ':';
+        keys.push_back(std::move(key));
+    }
 
     const int recordSize = file->recordSize();
     std::vector<char> record(static_cast<std::size_t>(recordSize));

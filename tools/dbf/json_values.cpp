@@ -25,6 +25,17 @@ bool isMemoKind(FieldType type)
     return type == dbf::ftMemo || type == dbf::ftBlob || type == dbf::ftDBaseOle;
 }
 
+// Text between double quotes (built by appending: g++ 12 warns wrongly about "\"" + text).
+std::string inQuotes(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += '"';
+    result += text;
+    result += '"';
+    return result;
+}
+
 std::string numberText(double value)
 {
     if (!std::isfinite(value)) return "null";
@@ -39,12 +50,14 @@ std::string currencyText(std::int64_t scaled)
     const bool negative = scaled < 0;
     const std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
-    std::string text = (negative ? "-" : "") + std::to_string(magnitude / kCurrencyScale);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(magnitude / kCurrencyScale);
     std::uint64_t fraction = magnitude % kCurrencyScale;
     if (fraction != 0) {
         std::string digits = std::to_string(fraction + kCurrencyScale).substr(1);
         while (digits.back() == '0') digits.pop_back();
-        text += "." + digits;
+        text += '.';
+        text += digits;
     }
     return text;
 }
@@ -295,7 +308,7 @@ std::string fieldValueJson(dbf::DbfFile& file, int column, const char* record,
         file.memoFile()->readMemo(static_cast<int>(*block), bytes);
         if (bytes.empty()) return "null";
         return def.fieldType() == dbf::ftMemo ? jsonString(codec.toUtf8(bytes))
-                                              : "\"" + hexText(bytes) + "\"";
+                                              : inQuotes(hexText(bytes));
     }
     return std::visit(
         [&](const auto& v) -> std::string {
@@ -305,11 +318,10 @@ std::string fieldValueJson(dbf::DbfFile& file, int column, const char* record,
             else if constexpr (std::is_same_v<T, std::int64_t>) return std::to_string(v);
             else if constexpr (std::is_same_v<T, double>) return numberText(v);
             else if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-            else if constexpr (std::is_same_v<T, dbf::CalendarDate>) return "\"" + dateText(v) + "\"";
-            else if constexpr (std::is_same_v<T, dbf::DateTimeValue>)
-                return "\"" + dateTimeText(v) + "\"";
+            else if constexpr (std::is_same_v<T, dbf::CalendarDate>) return inQuotes(dateText(v));
+            else if constexpr (std::is_same_v<T, dbf::DateTimeValue>) return inQuotes(dateTimeText(v));
             else if constexpr (std::is_same_v<T, dbf::CurrencyValue>) return currencyText(v.scaled);
-            else return "\"" + hexText(v.bytes) + "\"";
+            else return inQuotes(hexText(v.bytes));
         },
         value);
 }

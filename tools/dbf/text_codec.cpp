@@ -13,7 +13,8 @@ namespace dbftool {
 TextCodec::TextCodec(int codePageInUse, bool iranSystem) : m_iranSystem(iranSystem)
 {
     const unsigned ansi = dbf::DbfGlobals::instance().ansiCodePage();
-    m_codePage = codePageInUse > 0 ? static_cast<unsigned>(codePageInUse) : ansi;
+    m_tableCodePage = codePageInUse > 0 ? static_cast<unsigned>(codePageInUse) : ansi;
+    m_codePage = m_tableCodePage;
     // A code page the platform cannot convert reaches the program as ANSI bytes, as it does
     // in the editor: show what the editor would show.
     if (!codecs::isCodePageAvailable(m_codePage)) m_codePage = ansi;
@@ -41,6 +42,10 @@ std::size_t sequenceLength(unsigned char lead)
 std::string TextCodec::fromUtf8(std::string_view text) const
 {
     if (m_iranSystem) return codecs::unicodeToIranSystem(text);
+    if (m_codePage != m_tableCodePage &&
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        throw ToolError("the table's code page " + std::to_string(m_tableCodePage) +
+                        " cannot be converted here: only ASCII text can be written");
     std::string stored = codecs::encodeCodePage(text, m_codePage);
     if (std::count(stored.begin(), stored.end(), '?') == std::count(text.begin(), text.end(), '?'))
         return stored;

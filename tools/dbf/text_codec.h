@@ -13,12 +13,14 @@ public:
     TextCodec(int codePageInUse, bool iranSystem);
 
     std::string toUtf8(std::string_view stored) const;
-    // Raises ToolError when the code page has no character for part of the text: a '?' in its
-    // place would lose what the user wrote.
+    // Raises ToolError when the code page has no character for part of the text (a '?' in its
+    // place would lose what the user wrote), and for text beyond ASCII when the table's code
+    // page cannot be converted here at all.
     std::string fromUtf8(std::string_view text) const;
 
 private:
     unsigned m_codePage;
+    unsigned m_tableCodePage;  // as the table names it; differs when that cannot be converted
     bool m_iranSystem;
 };
 

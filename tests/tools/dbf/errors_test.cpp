@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace dbftool_test {
@@ -186,6 +187,19 @@ TEST(DbfToolErrors, AClosedOutputIsAFailureNotASignal)
 
 namespace dbftool_test {
 namespace {
+
+TEST(DbfToolErrors, TextBeyondAsciiIsRefusedForACodePageThatCannotBeConverted)
+{
+    // mazovia.dbf names code page 620 (Mazovia), which has no converter here.
+    TempFolder folder;
+    const std::string file = folder.file("mazovia.dbf");
+    std::filesystem::copy_file(std::filesystem::path(std::getenv("TARNWELL_FIXTURES")) / "dbf-corpus/infused_dbf/mazovia.dbf", file);
+    const std::string before = readFile(file);
+    EXPECT_TRUE(failedWith(runTool({"append", file}, "{\"A2\":\"Łódź\"}\n"), 1, "code page 620 cannot be converted"));
+    EXPECT_EQ(readFile(file), before);
+    ASSERT_TRUE(succeeded(runTool({"append", file}, "{\"A2\":\"Lodz\"}\n")));
+    EXPECT_EQ(jsonLines(runTool({"dump", file}).out).back()["A2"], "Lodz");
+}
 
 TEST(DbfToolErrors, AFullDiskStopsTheAppendAndLosesNothing)
 {

@@ -1,43 +1,204 @@
-// The editor window's life: create, show (pair and open the list), close and destroy.
+// The editor window: its components and their settings, its life (create, show, close,
+// destroy), the panel's pin buttons, the grids' key and drawing handlers, and the grid calls the
+// list document makes.
 #include "editor/editor_window.h"
 
+#include "dialogs/persian_font.h"
 #include "dialogs/rtl_message_dlg.h"
+#include "editor/date_editor_length.h"
+#include "editor/error_display.h"
 #include "editor/handler_guard.h"
+#include "editor/list_grid_columns.h"
+#include "editor/list/scope_exit.h"
+#include "editor/list_pairing.h"
+#include "editor/pin_pictures.h"
+#include "dataset/field.h"
+#include "grids/data_grid.h"
+#include "grids/vertical_data_grid.h"
 
 #include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace editor {
 
 namespace {
+
 constexpr const char* kWindowCaption = "ويرايشگر فايل ليست تامين اجتماعي";
+constexpr const char* kDeleteQuestion = "آيا مطمئن هستيد ركورد انتخاب شده حذف شود؟";
+
+// Sizes of the design, in pixels at 96 dots per inch.
+constexpr QSize kRestoredClientSize(764, 461);
+constexpr int kFontPixels = 11;
+constexpr int kFooterFontPixels = 13;
+constexpr int kVerticalPanelWidth = 240;
+constexpr int kVerticalTopHeight = 26;
+constexpr int kPinButtonSize = 18;
+constexpr int kPinButtonTop = 5;
+constexpr int kPinButtonRightGap = 2;
+// A folded panel is as wide as its button and this much more.
+constexpr int kFoldedPanelMargin = 6;
+constexpr int kHeaderLabelWidth = 120;
+
+// The tags of the two pin buttons: 0 folds the panel, anything else opens it.
+constexpr int kPinTag = 0;
+constexpr int kUnPinTag = 1;
+constexpr const char* kTagProperty = "tag";
+
+QFont designFont(int pixels) {
+    QFont font = dialogs::withPersianFamilies(QFont(QStringLiteral("Tahoma")));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void showError(const std::exception& error) { showErrorDisplay(error.what()); }
+
+bool ctrlDelete(int key, Qt::KeyboardModifiers shift) {
+    return key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier);
+}
+
+// Cells of 16- and 32-bit integer fields are right-justified; others keep the grid's alignment.
+void rightJustifyIntegerCell(const grids::GridCell& cell, grids::DrawCellParams& params) {
+    if (cell.field == nullptr) return;
+    const dataset::FieldType type = cell.field->dataType();
+    if (type == dataset::ftSmallint || type == dataset::ftInteger)
+        params.alignment = (params.alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
+}
+
 }  // namespace
 
 EditorWindow::EditorWindow(QString listFileName, QWidget* parent)
-    : QDialog(parent, Qt::Window), m_listFileName(std::move(listFileName)) {
+    : QDialog(parent, Qt::Window), m_listFileName(std::move(listFileName)), m_document(this) {
     setObjectName(QStringLiteral("EditorWindow"));
     setWindowTitle(QString::fromUtf8(kWindowCaption));
+    // Every control inherits the reading order from here.
     setLayoutDirection(Qt::RightToLeft);
-    resize(764, 461);
+    setFont(designFont(kFontPixels));
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+    // Restored, the window is centred on the screen; it opens maximised.
+    resize(kRestoredClientSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    createComponents();
     runGuarded([this] { FormCreate(); });
 }
 
 EditorWindow::~EditorWindow() { runGuarded([this] { FormDestroy(); }); }
 
-void EditorWindow::FormCreate() {
-    m_currentDSKRecord = std::make_unique<std::vector<std::string>>();
-    m_currentDSWRecord = std::make_unique<std::vector<std::string>>();
-    m_currentRecordIsNew = false;
+void EditorWindow::createComponents() {
+    pVertical = new QFrame(this);
+    pVertical->setObjectName(QStringLiteral("pVertical"));
+    pVertical->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pVertical->setFixedWidth(kVerticalPanelWidth);
+
+    pVerticalTop = new QWidget(pVertical);
+    pVerticalTop->setObjectName(QStringLiteral("pVerticalTop"));
+    pVerticalTop->setFixedHeight(kVerticalTopHeight);
+    pVerticalTop->installEventFilter(this);
+
+    const QColor ink = palette().color(QPalette::WindowText);
+    const auto makePinButton = [&](const char* name, int tag, PinPicture picture) {
+        auto* button = new QToolButton(pVerticalTop);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setProperty(kTagProperty, tag);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(kPinButtonSize, kPinButtonSize);
+        button->setIconSize(QSize(16, 16));
+        button->setIcon(pinPicture(picture, ink));
+        connect(button, &QToolButton::clicked, this, guarded([this, button](bool) { btnPinClick(button); }));
+        return button;
+    };
+    btnPin = makePinButton("btnPin", kPinTag, PinPicture::Pinned);
+    btnUnPin = makePinButton("btnUnPin", kUnPinTag, PinPicture::Unpinned);
+    btnUnPin->hide();
+
+    sdbgK = new grids::VerticalDataGrid(pVertical);
+    sdbgK->setObjectName(QStringLiteral("sdbgK"));
+    auto* panelLayout = new QVBoxLayout(pVertical);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(pVerticalTop);
+    panelLayout->addWidget(sdbgK, 1);
+
+    sdbgW = new grids::DataGrid(this);
+    sdbgW->setObjectName(QStringLiteral("sdbgW"));
+
+    // In this right-to-left window the first item of a row lies on the right: the worker grid
+    // fills the window from the right, the panel keeps the left edge.
+    auto* windowLayout = new QHBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setSpacing(0);
+    windowLayout->addWidget(sdbgW, 1);
+    windowLayout->addWidget(pVertical);
+
+    // Worker grid: inserts and appends, never deletes by itself (Ctrl+Delete below does).
+    sdbgW->setAllowedOperations(grids::alopInsert | grids::alopUpdate | grids::alopAppend);
+    sdbgW->setEditingEnabled(true);
+    sdbgW->setConfirmDelete(true);
+    sdbgW->setCancelOnExit(true);
+    sdbgW->setColumns(workerGridColumns());
+    sdbgW->setFrozenColumnCount(frozenWorkerColumns());
+    sdbgW->setFooterRowCount(1);
+    sdbgW->setFooterFont(designFont(kFooterFontPixels));
+    sdbgW->setSearchPanelVisible(true);
+    sdbgW->setErrorHandler(showError);
+    sdbgW->onKeyDown = [this](QWidget& sender, int& key, Qt::KeyboardModifiers shift) {
+        runGuarded([&] { sdbgWKeyDown(sender, key, shift); });
+    };
+    sdbgW->onAdvDrawDataCell = [this](QWidget& sender, const grids::GridCell& cell, grids::DrawCellParams& params) {
+        sdbgWAdvDrawDataCell(sender, cell, params);
+    };
+    new DateEditorLength(*sdbgW);
+
+    // Header grid: the one header row is edited in place, never inserted or deleted.
+    sdbgK->setAllowedOperations(grids::alopUpdate);
+    sdbgK->setEditingEnabled(true);
+    sdbgK->setTabMovesBetweenRows(true);
+    sdbgK->setConfirmDelete(true);
+    sdbgK->setCancelOnExit(true);
+    sdbgK->setRows(headerGridRows());
+    sdbgK->setLabelColumnWidth(kHeaderLabelWidth);
+    sdbgK->setErrorHandler(showError);
+    sdbgK->onKeyDown = [this](QWidget& sender, int& key, Qt::KeyboardModifiers shift) {
+        runGuarded([&] { sdbgKKeyDown(sender, key, shift); });
+    };
+    sdbgK->onAdvDrawDataCell = [this](QWidget& sender, const grids::GridCell& cell, grids::DrawCellParams& params) {
+        sdbgKAdvDrawDataCell(sender, cell, params);
+    };
+    setFocusProxy(sdbgW);
 }
 
-void EditorWindow::FormShow() { openListFiles(); }
+// ---- life of the window
 
-// Posting pending edits before the window goes comes with the list document.
-void EditorWindow::FormClose() {}
+// The document starts with no snapshot and no new row; the grids show its two data sources.
+void EditorWindow::FormCreate() {
+    sdbgK->setDataSource(&m_document.dsDSKKAR);
+    sdbgW->setDataSource(&m_document.dsDSKWOR);
+}
 
+void EditorWindow::FormShow() {
+    m_verticalWidth = pVertical->width();
+    openListFiles();
+}
+
+// Pending edits are written before the window goes, the header first; a post that fails keeps
+// the window open with the row still being changed, so the user can mend it or cancel.
+void EditorWindow::FormClose() { m_document.postPendingEdits(); }
+
+// The grids go with the widget tree, after the document: they let go of its data sources first.
 void EditorWindow::FormDestroy() {
-    m_currentDSKRecord.reset();
-    m_currentDSWRecord.reset();
+    sdbgW->setDataSource(nullptr);
+    sdbgK->setDataSource(nullptr);
 }
 
 void EditorWindow::showEvent(QShowEvent* event) {
@@ -48,7 +209,6 @@ void EditorWindow::showEvent(QShowEvent* event) {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
-    // A failed close keeps the window open, so the user can mend the row or cancel it.
     if (runGuarded([this] { FormClose(); })) {
         QDialog::closeEvent(event);
     } else {
@@ -65,11 +225,19 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-// The list document closes its tables here before a list is (re)opened; none are open yet.
-void EditorWindow::closeListTables() {}
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pVerticalTop && event->type() == QEvent::Resize) placePinButtons();
+    return QDialog::eventFilter(watched, event);
+}
+
+// Both buttons share one place, anchored to the bar's top and right end.
+void EditorWindow::placePinButtons() {
+    const int x = pVerticalTop->width() - kPinButtonRightGap - kPinButtonSize;
+    for (QToolButton* button : {btnPin, btnUnPin}) button->move(x, kPinButtonTop);
+}
 
 void EditorWindow::openListFiles() {
-    closeListTables();
+    m_document.closeListTables();
     const PairingOutcome outcome = pairListFiles(m_listFileName.toStdString());
     switch (outcome.status) {
     case PairingStatus::ChosenFileMissing:
@@ -78,11 +246,92 @@ void EditorWindow::openListFiles() {
     case PairingStatus::WorkerMissing:
         dialogs::rtlMessageDlg(QString::fromStdString(outcome.message), dialogs::mtError, {dialogs::mbOK}, 0);
         return;
-    case PairingStatus::Paired:
-        // Choosing the layout and opening the two tables is the list document's part.
-        if (m_listOpener) m_listOpener(outcome.pair);
+    case PairingStatus::Paired: {
+        // Also when only the header opened.
+        ScopeExit reapply([this] { applyLayoutVisibility(); });
+        m_document.openList(outcome.pair.folder, outcome.pair.headerName, outcome.pair.workerName);
         return;
     }
+    }
+}
+
+void EditorWindow::applyLayoutVisibility() {
+    for (const auto& [name, visible] : m_workerColumnVisible) sdbgW->setColumnVisible(name, visible);
+    for (const auto& [name, visible] : m_headerRowVisible) sdbgK->setRowVisible(name, visible);
+}
+
+// ---- the panel
+
+void EditorWindow::btnPinClick(QToolButton* sender) {
+    sender->hide();
+    if (sender->property(kTagProperty).toInt() == kPinTag) {
+        pVertical->setFixedWidth(btnUnPin->width() + kFoldedPanelMargin);
+        sdbgK->hide();
+        btnUnPin->show();
+    } else {
+        pVertical->setFixedWidth(m_verticalWidth);
+        btnPin->show();
+        sdbgK->show();
+        const int half = m_verticalWidth / 2;
+        sdbgK->setColumnWidth(0, half);
+        sdbgK->setColumnWidth(1, half);
+        sdbgK->setLabelColumnWidth(half);
+    }
+}
+
+// ---- the grids' keys
+
+void EditorWindow::sdbgWKeyDown(QWidget&, int& key, Qt::KeyboardModifiers shift) {
+    if (!ctrlDelete(key, shift)) return;
+    key = 0;
+    if (dialogs::rtlMessageDlg(QString::fromUtf8(kDeleteQuestion), dialogs::mtConfirmation,
+                               {dialogs::mbYes, dialogs::mbNo}, 0) != dialogs::mrYes)
+        return;
+    // A row being changed has its change taken back; a saved row is deleted and the file packed.
+    m_document.cancelOrDeleteCurrentRow();
+}
+
+// The header row cannot be deleted from the keyboard.
+void EditorWindow::sdbgKKeyDown(QWidget&, int& key, Qt::KeyboardModifiers shift) {
+    if (ctrlDelete(key, shift)) key = 0;
+}
+
+// ---- drawing
+
+void EditorWindow::sdbgWAdvDrawDataCell(QWidget&, const grids::GridCell& cell, grids::DrawCellParams& params) {
+    rightJustifyIntegerCell(cell, params);
+}
+
+void EditorWindow::sdbgKAdvDrawDataCell(QWidget&, const grids::GridCell& cell, grids::DrawCellParams& params) {
+    rightJustifyIntegerCell(cell, params);
+}
+
+// ---- what the document asks of the grids
+
+void EditorWindow::setWorkerColumnVisible(std::string_view fieldName, bool visible) {
+    const QString name = QString::fromUtf8(fieldName.data(), qsizetype(fieldName.size()));
+    for (int column = 0; column < sdbgW->columnCount(); ++column) {
+        const QString& shown = sdbgW->model()->column(column).fieldName();
+        if (shown == name) {
+            sdbgW->setColumnVisible(shown, visible);
+            m_workerColumnVisible[shown] = visible;
+        }
+    }
+}
+
+void EditorWindow::setHeaderRowVisible(std::string_view fieldName, bool visible) {
+    const QString name = QString::fromUtf8(fieldName.data(), qsizetype(fieldName.size()));
+    for (int row = 0; row < sdbgK->fieldRowCount(); ++row) {
+        const QString& shown = sdbgK->model()->fieldRow(row).fieldName();
+        if (shown == name) {
+            sdbgK->setRowVisible(shown, visible);
+            m_headerRowVisible[shown] = visible;
+        }
+    }
+}
+
+void EditorWindow::focusWorkerColumn(std::string_view fieldName) {
+    sdbgW->setCurrentColumn(QString::fromUtf8(fieldName.data(), qsizetype(fieldName.size())));
 }
 
 }  // namespace editor

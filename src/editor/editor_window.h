@@ -1,55 +1,86 @@
 // EditorWindow: the editor's one window, shown modally once the user has chosen a list file.
-// When shown it pairs the chosen file with its partner and hands the pair on to the list
-// document; every handler runs inside the error display guard.
+// Right to left: the worker rows in a spreadsheet grid (sdbgW) filling the window, the header
+// row as label/value rows (sdbgK) in a panel on the left edge (pVertical) that two pin buttons
+// fold away and open again. The window owns the list document, whose tables and data sources
+// the grids are bound to, and is the document's view of the grids. Every handler runs inside
+// the error display guard.
 #pragma once
 
-#include "editor/list_pairing.h"
+#include "editor/list/list_document.h"
+#include "editor/list/list_grids.h"
 
 #include <QDialog>
 #include <QString>
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
+#include <cstdint>
+#include <map>
+
+class QFrame;
+class QToolButton;
+
+namespace grids {
+class DataGrid;
+class VerticalDataGrid;
+struct DrawCellParams;
+struct GridCell;
+}  // namespace grids
 
 namespace editor {
 
-class EditorWindow : public QDialog {
+class EditorWindow : public QDialog, private ListGrids {
 public:
-    // Opens the paired list: the folder and the two bare names.
-    using ListOpener = std::function<void(const ListFilePair& pair)>;
-
     explicit EditorWindow(QString listFileName, QWidget* parent = nullptr);
     ~EditorWindow() override;
-
-    void setListOpener(ListOpener opener) { m_listOpener = std::move(opener); }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The handlers, each run inside the guard by the window event that raises it.
+    // The handlers, each run inside the guard by the window or grid event that raises it.
     void FormCreate();
     void FormShow();
     void FormClose();
     void FormDestroy();
+    void btnPinClick(QToolButton* sender);
+    void sdbgWKeyDown(QWidget& sender, int& key, Qt::KeyboardModifiers shift);
+    void sdbgKKeyDown(QWidget& sender, int& key, Qt::KeyboardModifiers shift);
+    void sdbgWAdvDrawDataCell(QWidget& sender, const grids::GridCell& cell, grids::DrawCellParams& params);
+    void sdbgKAdvDrawDataCell(QWidget& sender, const grids::GridCell& cell, grids::DrawCellParams& params);
 
     void openListFiles();
-    void closeListTables();
+    void createComponents();
+    void placePinButtons();
+    // The grids rebuild their columns and rows when the tables open, forgetting what was hidden
+    // before; the visibility the document asked for is applied again once they are open.
+    void applyLayoutVisibility();
+
+    // ListGrids: what the document asks of the two grids, by exact field name.
+    void setWorkerColumnVisible(std::string_view fieldName, bool visible) override;
+    void setHeaderRowVisible(std::string_view fieldName, bool visible) override;
+    void focusWorkerColumn(std::string_view fieldName) override;
 
     QString m_listFileName;
-    ListOpener m_listOpener;
     bool m_shown = false;
+    // The list: its table objects, data sources, snapshots and row rules.
+    ListDocument m_document;
 
-    // The current worker row was inserted and not yet posted, cancelled or deleted.
-    bool m_currentRecordIsNew = false;
-    // Snapshots (name=value lines) of the header row and the worker row, taken when a worker
-    // row starts changing.
-    std::unique_ptr<std::vector<std::string>> m_currentDSKRecord;
-    std::unique_ptr<std::vector<std::string>> m_currentDSWRecord;
+    // Components, named as the window's design names them; owned by the window's widget tree.
+    QFrame* pVertical = nullptr;
+    QWidget* pVerticalTop = nullptr;
+    QToolButton* btnPin = nullptr;
+    QToolButton* btnUnPin = nullptr;
+    grids::VerticalDataGrid* sdbgK = nullptr;
+    grids::DataGrid* sdbgW = nullptr;
+
+    // What the document asked to show or hide, by field name.
+    std::map<QString, bool> m_workerColumnVisible;
+    std::map<QString, bool> m_headerRowVisible;
+
+    // Width of pVertical when the window was shown; the panel opens to it again.
+    std::int32_t m_verticalWidth = 0;
 };
 
 }  // namespace editor

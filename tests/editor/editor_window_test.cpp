@@ -1,6 +1,9 @@
 // The editor window when shown: it pairs the chosen file, reports a missing partner in the
-// right-to-left box, hands a complete pair to the list opener, and survives a failing handler.
+// right-to-left box, opens a complete pair once, and survives a failing handler.
 #include "editor/editor_window.h"
+#include "grids/data_grid.h"
+#include "grids/data_grid_view.h"
+#include "grids/record_table_model.h"
 #include "qt_test_app.h"
 #include "temp_folder.h"
 
@@ -12,8 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <optional>
-#include <stdexcept>
 
 namespace editor {
 namespace {
@@ -24,6 +27,16 @@ using test::TempFolder;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::filesystem::path sampleFile(const char* name) {
+    return std::filesystem::path(TARNWELL_SOURCE_DIR) / "samples" / "layout1" / name;
+}
+
+// Rows the worker grid shows.
+int workerRows(EditorWindow& window) {
+    auto* grid = window.findChild<grids::DataGrid*>(QStringLiteral("sdbgW"));
+    return grid != nullptr ? grid->model()->rowCount() : -1;
+}
 
 struct ShownBox {
     QString title;
@@ -39,10 +52,8 @@ TEST(EditorWindow, MissingPartnerIsReportedAndNothingOpens) {
     };
     for (const Case& c : cases) {
         TempFolder dir("ليست ماه مهر");
-        dir.touch(c.present);
+        std::filesystem::copy_file(sampleFile(c.present), dir.file(c.present));
         EditorWindow window(q(dir.file(c.chosen)));
-        bool opened = false;
-        window.setListOpener([&](const ListFilePair&) { opened = true; });
         std::optional<ShownBox> box;
         whenModalShown([&](QDialog& d) {
             box = ShownBox{d.windowTitle(), d.findChild<QLabel*>(QStringLiteral("Message"))->text(),
@@ -54,31 +65,34 @@ TEST(EditorWindow, MissingPartnerIsReportedAndNothingOpens) {
         EXPECT_EQ(box->title, u("خطا"));
         EXPECT_EQ(box->message, u(c.message));
         EXPECT_TRUE(box->rightToLeft);
-        EXPECT_FALSE(opened);
+        EXPECT_EQ(workerRows(window), 0);  // nothing opened
         EXPECT_TRUE(window.isVisible());  // the window stays, with nothing loaded
         window.close();
     }
 }
 
-TEST(EditorWindow, CompletePairGoesToTheListOpenerOnce) {
-    TempFolder dir("پوشه ليست");
-    dir.touch("dskwor00.dbf");
-    dir.touch("dskkar00.dbf");
-    EditorWindow window(q(dir.file("dskwor00.dbf")));
-    std::vector<ListFilePair> opened;
-    window.setListOpener([&](const ListFilePair& pair) { opened.push_back(pair); });
-    window.show();
-    window.hide();
-    window.show();  // shown once more: the list is not opened again
-    EXPECT_EQ(opened, (std::vector<ListFilePair>{{dir.folder(), "dskkar00.dbf", "dskwor00.dbf"}}));
-    window.close();
+TEST(EditorWindow, PairChosenByEitherFileInAnyCaseOpensOnceWhenShown) {
+    for (const char* chosen : {"dskwor00.dbf", "dskkar00.dbf"}) {
+        TempFolder dir("پوشه ليست");
+        std::filesystem::copy_file(sampleFile("DSKWOR00.DBF"), dir.file("dskwor00.dbf"));
+        std::filesystem::copy_file(sampleFile("DSKKAR00.DBF"), dir.file("dskkar00.dbf"));
+        EditorWindow window(q(dir.file(chosen)));
+        window.show();
+        ASSERT_EQ(workerRows(window), 12) << chosen;
+        auto* grid = window.findChild<grids::DataGrid*>(QStringLiteral("sdbgW"));
+        grid->view()->setCurrentIndex(grid->model()->index(5, grid->columnIndex("DSW_FNAME")));
+        ASSERT_EQ(grid->currentRow(), 5);
+        window.hide();
+        window.show();  // shown once more: the list is not opened again, the user stays on the row
+        EXPECT_EQ(grid->currentRow(), 5);
+        window.close();
+    }
 }
 
 TEST(EditorWindow, VanishedChoiceOpensNothingAndSaysNothing) {
     TempFolder dir;
+    std::filesystem::copy_file(sampleFile("DSKKAR00.DBF"), dir.file("DSKKAR00.DBF"));
     EditorWindow window(q(dir.file("DSKWOR00.DBF")));
-    bool opened = false;
-    window.setListOpener([&](const ListFilePair&) { opened = true; });
     int boxes = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -91,16 +105,15 @@ TEST(EditorWindow, VanishedChoiceOpensNothingAndSaysNothing) {
     window.show();
     QTest::qWait(50);
     EXPECT_EQ(boxes, 0);
-    EXPECT_FALSE(opened);
+    EXPECT_EQ(workerRows(window), 0);
     window.close();
 }
 
 TEST(EditorWindow, FailureWhileOpeningShowsTheErrorDisplayAndTheWindowStays) {
     TempFolder dir;
-    dir.touch("DSKWOR00.DBF");
+    dir.touch("DSKWOR00.DBF");  // not a table at all
     dir.touch("DSKKAR00.DBF");
     EditorWindow window(q(dir.file("DSKWOR00.DBF")));
-    window.setListOpener([](const ListFilePair&) { throw std::runtime_error("فايل قفل است"); });
     ShownBox box;
     whenModalShown([&](QDialog& d) {
         box = {d.windowTitle(), d.findChild<QLabel*>(QStringLiteral("Message"))->text(), true};
@@ -108,9 +121,11 @@ TEST(EditorWindow, FailureWhileOpeningShowsTheErrorDisplayAndTheWindowStays) {
     });
     window.show();
     EXPECT_EQ(box.title, u("تامين اجتماعي"));
-    EXPECT_EQ(box.message, u("فايل قفل است."));
+    EXPECT_FALSE(box.message.isEmpty());
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(workerRows(window), 0);
     window.close();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(EditorWindow, EscapeDoesNotCloseTheEditor) {

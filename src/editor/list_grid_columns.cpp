@@ -1,0 +1,47 @@
+// Grid columns and rows from the placement tables of the two list layouts.
+#include "editor/list_grid_columns.h"
+
+#include "editor/list/list_layout.h"
+#include "editor/list/worker_row_rules.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace editor {
+
+namespace {
+
+QString fieldName(std::string_view name) { return QString::fromUtf8(name.data(), qsizetype(name.size())); }
+
+}  // namespace
+
+std::vector<grids::FieldColumn> workerGridColumns() {
+    std::vector<grids::FieldColumn> columns;
+    for (const LayoutField& field : gridPlacementOrder(ListTable::Worker)) {
+        grids::FieldColumn column(fieldName(field.name));
+        if (field.grid.width > 0) column.setWidth(field.grid.width);
+        if (field.grid.flags & kReadOnlyCell) {
+            // A derived amount: shown on the button face and never typed into.
+            column.setReadOnly(true);
+            column.setColor(QApplication::palette().color(QPalette::Button));
+        }
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+std::vector<grids::FieldColumn> headerGridRows() {
+    std::vector<grids::FieldColumn> rows;
+    for (const LayoutField& field : gridPlacementOrder(ListTable::Header)) {
+        grids::FieldColumn row(fieldName(field.name));
+        if (field.grid.flags & kRightJustifiedLabel) row.setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool isDateColumn(const grids::FieldColumn& column) {
+    return rowRuleFor(column.fieldName().toStdString()) == RowRule::Date;
+}
+
+}  // namespace editor

@@ -1,0 +1,230 @@
+// The editor window's layout on the sample lists: the design's caption, font and sizes, the
+// left panel folded and opened by its pin buttons, the grids' columns and rows of each layout,
+// and integer cells drawn right-justified.
+#include "window_test_support.h"
+
+#include "dataset/data_set.h"
+#include "dataset/field.h"
+#include "grids/data_grid.h"
+#include "grids/data_grid_view.h"
+#include "grids/record_table_model.h"
+#include "grids/vertical_data_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+namespace editor::test {
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TEST(WindowLayout, DesignCaptionFontAndSizes) {
+    SampleList list("layout1");
+    EditorWindow window(QString::fromStdString(list.workerFile()));
+    EXPECT_EQ(window.windowTitle(), u("ويرايشگر فايل ليست تامين اجتماعي"));
+    EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(window.font().pixelSize(), 11);
+    EXPECT_EQ(window.font().families().value(0), "Tahoma");
+    // Restored, a client area of 764 x 461 in the middle of the screen; it opens maximised.
+    EXPECT_EQ(window.size(), QSize(764, 461));
+    EXPECT_EQ(window.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    EXPECT_TRUE(window.windowState().testFlag(Qt::WindowMaximized));
+    BoxAnswerer boxes;
+    window.show();
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(boxes.takeSeen(), SeenBoxes{});
+    for (const QWidget* child : window.findChildren<QWidget*>()) EXPECT_EQ(child->layoutDirection(), Qt::RightToLeft);
+}
+
+TEST(WindowLayout, PanelOnTheLeftFoldsToItsButtonAndOpensToTheWidthItWasShownWith) {
+    SampleList list("layout1");
+    OpenWindow open(list.workerFile());
+    EditorWindow& window = open.window();
+    auto* panel = window.findChild<QFrame*>("pVertical");
+    auto* bar = window.findChild<QWidget*>("pVerticalTop");
+    auto* pin = window.findChild<QToolButton*>("btnPin");
+    auto* unpin = window.findChild<QToolButton*>("btnUnPin");
+    grids::VerticalDataGrid& header = open.header();
+    grids::DataGrid& workers = open.workers();
+    ASSERT_TRUE(panel && bar && pin && unpin);
+
+    EXPECT_EQ(panel->width(), 240);
+    EXPECT_EQ(panel->x(), 0);  // the left edge
+    EXPECT_EQ(workers.x(), panel->width());
+    EXPECT_EQ(workers.width(), window.width() - 240);
+    EXPECT_EQ(bar->height(), 26);
+    EXPECT_TRUE(pin->isVisible());
+    EXPECT_FALSE(unpin->isVisible());
+    EXPECT_EQ(pin->geometry(), QRect(bar->width() - 2 - 18, 5, 18, 18));
+    EXPECT_FALSE(pin->icon().isNull());
+    EXPECT_EQ(header.labelColumnWidth(), 120);
+
+    QTest::mouseClick(pin, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(panel->width(), 24);
+    EXPECT_FALSE(header.isVisible());
+    EXPECT_FALSE(pin->isVisible());
+    EXPECT_TRUE(unpin->isVisible());
+    EXPECT_EQ(unpin->geometry(), QRect(bar->width() - 2 - 18, 5, 18, 18));
+    EXPECT_EQ(workers.width(), window.width() - 24);  // the worker grid takes the room
+
+    // Whatever the user dragged the columns to, opening sets them to half the panel.
+    header.setColumnWidth(0, 40);
+    header.setColumnWidth(1, 300);
+    QTest::mouseClick(unpin, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(panel->width(), 240);
+    EXPECT_TRUE(header.isVisible());
+    EXPECT_TRUE(pin->isVisible());
+    EXPECT_FALSE(unpin->isVisible());
+    EXPECT_EQ(header.columnWidth(0), 120);
+    EXPECT_EQ(header.columnWidth(1), 120);
+    EXPECT_EQ(header.labelColumnWidth(), 120);
+    EXPECT_EQ(workers.width(), window.width() - 240);
+}
+
+TEST(WindowLayout, LayoutZeroHidesTheColumnsAndRowsOnlyLayoutOneHas) {
+    struct Case {
+        const char* sample;
+        bool layout1;
+        const char* totalLabel;
+    };
+    const Case cases[] = {
+        {"layout0", false, "جمع دستمزد و مزاياي ماهانه مشمولو غير مشمول"},
+        {"layout1", true, "جمع دستمزد و مزاياي ماهانه مشمول و غير مشمول"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        SampleList list(c.sample);
+        OpenWindow open(list.workerFile());
+        grids::DataGrid& workers = open.workers();
+        grids::VerticalDataGrid& header = open.header();
+        for (const char* field : {"DSW_BDATE", "DSW_JOB", "PER_NATCOD"}) EXPECT_EQ(workers.isColumnVisible(field), c.layout1) << field;
+        for (const char* field : {"DSK_BIMH", "MON_PYM"}) EXPECT_EQ(header.isRowVisible(field), c.layout1) << field;
+        for (const char* field : {"DSW_FNAME", "DSW_SDATE", "DSW_TOTL", "DSW_LISTNO"}) EXPECT_TRUE(workers.isColumnVisible(field)) << field;
+        for (const char* field : {"DSK_ID", "DSK_NUM", "DSK_RATE"}) EXPECT_TRUE(header.isRowVisible(field)) << field;
+        EXPECT_EQ(workers.model()->headerData(columnOf(workers, "DSW_TOTL"), Qt::Horizontal).toString(), u(c.totalLabel));
+        EXPECT_EQ(workers.model()->rowCount(), static_cast<int>(readStoredList(list.folder())["workers"].size()));
+
+        // The first four columns stay on the right when scrolling sideways; in layout 0 the
+        // national code's place among them is empty.
+        std::vector<QString> frozen;
+        for (int column = 0; column < workers.columnCount(); ++column)
+            if (workers.isFrozenColumn(column) && !workers.frozenView()->isColumnHidden(column))
+                frozen.push_back(workers.model()->column(column).fieldName());
+        std::vector<QString> expected{"DSW_FNAME", "DSW_LNAME", "DSW_ID1"};
+        if (c.layout1) expected.insert(expected.begin(), "PER_NATCOD");
+        EXPECT_EQ(frozen, expected);
+        const QRect frozenArea = workers.frozenView()->geometry();
+        EXPECT_EQ(frozenArea.right(), workers.view()->viewport()->geometry().right());
+
+        // A new row starts on the national code where there is one, else stays in its column.
+        BoxAnswerer boxes;
+        clickCell(workers, 0, "DSW_SDATE");
+        pressKey(Qt::Key_Insert);
+        EXPECT_EQ(workers.currentColumn(), columnOf(workers, c.layout1 ? "PER_NATCOD" : "DSW_SDATE"));
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(boxes.takeSeen(), SeenBoxes{});
+    }
+}
+
+TEST(WindowLayout, WorkerColumnsHaveTheDesignedWidthsAndTheDerivedTotalIsReadOnly) {
+    SampleList list("layout1");
+    OpenWindow open(list.workerFile());
+    grids::DataGrid& workers = open.workers();
+    const std::pair<const char*, int> widths[] = {
+        {"PER_NATCOD", 73}, {"DSW_FNAME", 63}, {"DSW_LNAME", 74}, {"DSW_ID1", 81}, {"DSW_SDATE", 55},
+        {"DSW_DD", 29}, {"DSW_PRATE", 53}, {"DSW_IDPLC", 121}, {"DSW_OCP", 158}, {"DSW_MM", 24},
+    };
+    for (const auto& [field, width] : widths) EXPECT_EQ(workers.columnWidth(field), width) << field;
+    QStringList order = workers.visualColumnOrder();
+    EXPECT_EQ(order.mid(0, 5), (QStringList{"PER_NATCOD", "DSW_FNAME", "DSW_LNAME", "DSW_ID1", "DSW_SDATE"}));
+    EXPECT_EQ(order.size(), 27);
+    EXPECT_EQ(order.last(), "DSW_LISTNO");
+    EXPECT_EQ(workers.frozenColumnCount(), 4);
+    EXPECT_EQ(workers.allowedOperations(), grids::alopInsert | grids::alopUpdate | grids::alopAppend);
+    EXPECT_TRUE(workers.searchPanelVisible());
+    EXPECT_EQ(workers.footerRowCount(), 1);
+    EXPECT_EQ(open.header().allowedOperations(), grids::AllowedOperations(grids::alopUpdate));
+
+    // DSW_MASH is derived: typing into it changes nothing.
+    BoxAnswerer boxes;
+    const int mash = columnOf(workers, "DSW_MASH");
+    const QString shown = workers.model()->index(1, mash).data().toString();
+    clickCell(workers, 1, "DSW_MASH");
+    typeText("777");
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(workers.model()->index(1, mash).data().toString(), shown);
+    EXPECT_EQ(open.workerTable().state(), dataset::dsBrowse);
+    EXPECT_EQ(boxes.takeSeen(), SeenBoxes{});
+}
+
+// The horizontal extent of the dark pixels inside a rectangle of an image, or an empty pair.
+std::pair<int, int> inkSpan(const QImage& image, const QRect& rect) {
+    int left = -1, right = -1;
+    for (int x = rect.left() + 2; x < rect.right() - 1; ++x)
+        for (int y = rect.top() + 1; y < rect.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 100) {
+                if (left < 0) left = x;
+                right = x;
+            }
+    return {left, right};
+}
+
+TEST(WindowLayout, SixteenAndThirtyTwoBitIntegerCellsAreRightJustified) {
+    SampleList list("layout1");
+    OpenWindow open(list.workerFile());
+    grids::DataGrid& workers = open.workers();
+    grids::VerticalDataGrid& header = open.header();
+    dataset::DataSet& workerTable = open.workerTable();
+    dataset::DataSet& headerTable = *header.dataSource()->dataSet();
+
+    struct Case {
+        const char* field;
+        bool worker;
+        bool rightJustified;
+    };
+    const Case cases[] = {
+        {"DSW_DD", true, true},     {"DSW_YY", true, true},     {"DSW_MM", true, true},
+        {"DSW_PRATE", true, true},  {"DSW_ROOZ", true, false},  {"DSW_FNAME", true, false},
+        {"DSK_NUM", false, true},   {"DSK_KIND", false, true},  {"DSK_RATE", false, true},
+        {"DSK_TDD", false, true},   {"DSK_TTOTL", false, false}, {"DSK_NAME", false, false},
+    };
+    for (const Case& c : cases) {
+        grids::DrawCellParams params;
+        params.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        if (c.worker) {
+            const grids::GridCell cell{1, workers.column(c.field), &workerTable.fieldByName(c.field)};
+            workers.onAdvDrawDataCell(workers, cell, params);
+        } else {
+            const grids::GridCell cell{0, header.fieldRow(c.field), &headerTable.fieldByName(c.field)};
+            header.onAdvDrawDataCell(header, cell, params);
+        }
+        EXPECT_EQ(params.alignment, c.rightJustified ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter))
+            << c.field;
+    }
+
+    // On screen, in this right-to-left grid, the days lie at the opposite end of their cell from
+    // where the wage starts.
+    grids::DataGridView& view = *workers.view();
+    view.scrollTo(workers.model()->index(1, columnOf(workers, "DSW_ROOZ")));
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect days = view.visualRect(workers.model()->index(1, columnOf(workers, "DSW_DD")));
+    const QRect wage = view.visualRect(workers.model()->index(1, columnOf(workers, "DSW_ROOZ")));
+    const auto [daysLeft, daysRight] = inkSpan(image, days);
+    const auto [wageLeft, wageRight] = inkSpan(image, wage);
+    ASSERT_GE(daysLeft, 0);
+    ASSERT_GE(wageLeft, 0);
+    EXPECT_LT(daysLeft - days.left(), days.right() - daysRight);  // trailing end: the left
+    EXPECT_LT(wage.right() - wageRight, wageLeft - wage.left());  // leading end: the right
+}
+
+}  // namespace
+}  // namespace editor::test

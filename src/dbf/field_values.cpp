@@ -220,6 +220,8 @@ bool DbfFile::getFieldDataFromDef(const DbfFieldDef& def, FieldType dataType, co
     }
     case ftDate:
     case ftDateTime: {
+        // Other programs store an empty date as eight zeros; that is no date, not day 0.
+        if (std::all_of(text, text + length, [](char c) { return c == '0'; })) return false;
         const int available = size - begin;  // characters past the field are missing
         double dateTime = 0;
         if (!tryEncodeDate(datePart(text, available, 0, 4), datePart(text, available, 4, 2),

@@ -166,6 +166,8 @@ TEST(FieldValues, DateFields)
     const Case cases[] = {
         {"20240229", true, feb29}, {"20230229", true, 0}, {"        ", false, 0},
         {"19991231", true, 36525}, {"2024AB01", true, 0},
+        {"00000000", false, 0},  // how other programs write an empty date
+        {"00000101", true, 0},   // year 0 is no year: an impossible date, not an empty one
     };
     for (const Case& c : cases) {
         f.store(c.stored);

@@ -25,6 +25,12 @@ inline std::uint64_t readLE64(const void* p)
     return readLE32(b) | (static_cast<std::uint64_t>(readLE32(b + 4)) << 32);
 }
 
+inline std::uint16_t readBE16(const void* p)
+{
+    const auto* b = static_cast<const unsigned char*>(p);
+    return static_cast<std::uint16_t>((b[0] << 8) | b[1]);
+}
+
 inline std::uint32_t readBE32(const void* p)
 {
     const auto* b = static_cast<const unsigned char*>(p);
@@ -55,6 +61,13 @@ inline void writeLE64(void* p, std::uint64_t v)
 {
     auto* b = static_cast<unsigned char*>(p);
     for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+inline void writeBE16(void* p, std::uint16_t v)
+{
+    auto* b = static_cast<unsigned char*>(p);
+    b[0] = static_cast<unsigned char>(v >> 8);
+    b[1] = static_cast<unsigned char>(v);
 }
 
 inline void writeBE32(void* p, std::uint32_t v)

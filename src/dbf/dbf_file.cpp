@@ -8,6 +8,7 @@
 #include "dbf/dbf_messages.h"
 #include "dbf/file_names.h"
 #include "dbf/language_table.h"
+#include "dbf/table_replacement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,6 +146,8 @@ void DbfFile::setRecordSize(int newSize)
 void DbfFile::open()
 {
     if (active()) return;
+    // A rebuilt table and memo file whose replacement a crash interrupted are put in place first.
+    if (!isMemoryMode() && !fileName().empty()) completeInterruptedReplacement(fileName());
     openFile();
     m_forceClose = false;
     bool headerChanged = false;
@@ -318,26 +321,64 @@ void DbfFile::loadFieldProperties(int p)
     }
 }
 
+Stream* DbfFile::memoStream()
+{
+    if (m_memoStreamOverride != nullptr) return m_memoStreamOverride;
+    if (!m_ownMemoStream) m_ownMemoStream = std::make_unique<MemoryStream>();
+    return m_ownMemoStream.get();
+}
+
+bool DbfFile::keepsMemos() const
+{
+    for (int i = 0; i < m_fieldDefs.count(); ++i)
+        if (m_fieldDefs[i].storesInMemoFile()) return true;
+    return false;
+}
+
+// The layout of the memo blocks. Levels 3 to 5 share the version byte's low bits, so the table
+// level does not tell them apart (a level-4 table without a language byte opens as level 3, a
+// level-3 one with a language byte as level 5); the memo bit 0x08 of the version byte does: set,
+// the memo file has block headers and its own block size, clear, it is a level-3 memo file.
+XBaseVersion DbfFile::memoLevel() const
+{
+    if (m_dbfVersion == xFoxPro || m_dbfVersion == xBaseVII) return m_dbfVersion;
+    const auto version = static_cast<std::uint8_t>(header()[kVersionOffset]);
+    if ((version & 0x08) == 0) return xBaseIII;
+    return m_dbfVersion >= xBaseIV ? m_dbfVersion : xBaseIV;
+}
+
+void DbfFile::openMemoFile(const std::string& memoName, bool fileExists, bool autoCreate, int memoSize)
+{
+    m_memoFile = createMemoFile(*this, memoName, fileExists);
+    m_memoFile->setFileName(memoName);
+    if (isMemoryMode()) m_memoFile->setStream(memoStream());
+    m_memoFile->setMode(mode());
+    m_memoFile->setAutoCreate(autoCreate);
+    m_memoFile->setMemoRecordSize(memoSize);
+    m_memoFile->setDbfVersion(memoLevel());
+    m_memoFile->setLockWaitLimit(lockWaitLimit());
+    m_memoFile->open();
+}
+
 void DbfFile::linkMemoFile(bool& headerChanged)
 {
     bool blob = false;
     for (int i = 0; i < m_fieldDefs.count(); ++i) blob = blob || m_fieldDefs[i].isBlob();
     const bool foxPro = m_dbfVersion == xFoxPro;
     char& version = header()[kVersionOffset];
-    if (blob) {
-        const std::string memoName = findSiblingFile(fileName(), foxPro ? ".fpt" : ".dbt");
-        m_memoFile = createMemoFile(*this, memoName, !isMemoryMode() && fileExists(memoName));
-        m_memoFile->setFileName(memoName);
-        m_memoFile->setMode(mode());
-        m_memoFile->setAutoCreate(false);
-        m_memoFile->setMemoRecordSize(0);
-        m_memoFile->setDbfVersion(m_dbfVersion);
-        m_memoFile->open();
-        if (!foxPro && (version & 0x80) == 0) {
-            version = static_cast<char>(version | 0x80);
-            headerChanged = true;
+    if (keepsMemos()) {
+        const std::string extension = foxPro ? ".fpt" : ".dbt";
+        if (isMemoryMode()) {
+            openMemoFile(changeFileExt(fileName(), extension), memoStream()->size() > 0, false, 0);
+        } else {
+            const std::string memoName = findSiblingFile(fileName(), extension);
+            openMemoFile(memoName, fileExists(memoName), false, 0);
         }
-    } else if (!foxPro && (version & 0x80) != 0) {
+    }
+    if (blob && !foxPro && (version & 0x80) == 0) {
+        version = static_cast<char>(version | 0x80);
+        headerChanged = true;
+    } else if (!blob && !foxPro && (version & 0x80) != 0) {
         version = static_cast<char>(version & 0x7F);
         headerChanged = true;
     }
@@ -503,16 +544,8 @@ void DbfFile::finishCreate(DbfFieldDefs& fieldDefs, int memoSize)
     writeHeader();
     if (failure) std::rethrow_exception(failure);
 
-    if (hasBlob && !m_memoFile) {
-        const std::string memoName = changeFileExt(fileName(), foxPro ? ".fpt" : ".dbt");
-        m_memoFile = createMemoFile(*this, memoName, false);
-        m_memoFile->setFileName(memoName);
-        m_memoFile->setMode(mode());
-        m_memoFile->setAutoCreate(autoCreate());
-        m_memoFile->setMemoRecordSize(memoSize);
-        m_memoFile->setDbfVersion(m_dbfVersion);
-        m_memoFile->open();
-    }
+    if (keepsMemos() && !m_memoFile)
+        openMemoFile(changeFileExt(fileName(), foxPro ? ".fpt" : ".dbt"), true, autoCreate(), memoSize);
 }
 
 // --------------------------------------------------------------------------- close

@@ -52,6 +52,10 @@ public:
     DbfFieldDefs& fieldDefs() { return m_fieldDefs; }
     const DbfFieldDefs& fieldDefs() const { return m_fieldDefs; }
     MemoFile* memoFile() const { return m_memoFile.get(); }
+    // The memo data of a table kept in memory (the memory modes): the caller's stream, kept alive
+    // by the caller while the table uses it, or else one this object keeps from open to open.
+    void setMemoStream(Stream* value) { m_memoStreamOverride = value; }
+    Stream* memoStream();
     IndexFile* mdxFile() const { return m_mdxFile; }
     const std::vector<IndexName>& indexNames() const { return m_indexNames; }
     std::vector<IndexFile*> indexFiles() const;
@@ -111,6 +115,15 @@ public:
     void setFieldData(int column, FieldType dataType, const void* src, char* dst,
                       bool nativeFormat) const;
 
+    // --- memo fields
+    // The memo text of field `column` (a field that stores in the memo file) of the record image;
+    // empty when the field has no block number or the memo file is missing.
+    std::string readMemoField(int column, const char* record);
+    // Stores text as the memo of field `column` and puts its block number (empty for an empty
+    // text) into the record image. readSize is the length of the memo the image points at now,
+    // whose blocks are reused when the text fits in them; 0 always takes new blocks.
+    void writeMemoField(int column, std::string_view text, char* record, int readSize = 0);
+
     // --- records
     // Copies the blank record (live, every field empty or its default) into dest.
     void initRecord(char* dest);
@@ -165,6 +178,9 @@ private:
     void loadFieldDescriptors();
     void loadFieldProperties(int position);
     void linkMemoFile(bool& headerChanged);
+    void openMemoFile(const std::string& memoName, bool fileExists, bool autoCreate, int memoSize);
+    bool keepsMemos() const;
+    XBaseVersion memoLevel() const;
     void linkProductionIndex(bool& headerChanged);
     void buildDefaultRecord();
     void stampLockField(char* buffer) const;
@@ -182,6 +198,8 @@ private:
     std::vector<std::unique_ptr<IndexFile>> m_indexFiles;
     IndexFile* m_mdxFile = nullptr;
     std::unique_ptr<MemoFile> m_memoFile;
+    Stream* m_memoStreamOverride = nullptr;
+    std::unique_ptr<MemoryStream> m_ownMemoStream;
     XBaseVersion m_dbfVersion = xUnknown;
     std::vector<char> m_prevBuffer;
     std::vector<char> m_defaultBuffer;

@@ -15,6 +15,8 @@ inline constexpr std::string_view kExclusiveRequired =
 inline constexpr std::string_view kInvalidDbfFile = "Invalid DBF file.";
 inline constexpr std::string_view kReadFailed = "Error while reading occured.";
 inline constexpr std::string_view kPackingRecords = "Packing records";
+inline constexpr std::string_view kMemoFileLocked = "Memo file locked.";
+inline constexpr std::string_view kMemoTooLarge = "Memo too large for the memo file.";
 
 // "Open: file not found: "<name>"."
 std::string fileNotFound(std::string_view fileName);

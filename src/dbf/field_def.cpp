@@ -60,6 +60,11 @@ bool DbfFieldDef::isBlob() const
     return m_nativeFieldType == 'B' || m_nativeFieldType == 'G' || m_nativeFieldType == 'M';
 }
 
+bool DbfFieldDef::storesInMemoFile() const
+{
+    return isBlob() && !(m_nativeFieldType == 'B' && dbfVersion() == xFoxPro);
+}
+
 void DbfFieldDef::setSize(int value)
 {
     m_size = value;

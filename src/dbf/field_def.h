@@ -80,6 +80,9 @@ public:
     void setDefaultSize();
     void allocBuffers();
     bool isBlob() const;
+    // The record holds a block number of the memo file: a blob field, except a FoxPro "B"
+    // (a double kept in the record).
+    bool storesInMemoFile() const;
     int index() const;
     XBaseVersion dbfVersion() const;
 

@@ -156,6 +156,7 @@ bool DbfFile::getFieldDataFromDef(const DbfFieldDef& def, FieldType dataType, co
         put(dst, bytes::bitsToDouble(bytes::readLE64(p)));
         return true;
     case 'M':
+    case 'G':
         if (size != 4) break;
         {
             const auto block = static_cast<std::int32_t>(bytes::readLE32(p));
@@ -317,6 +318,7 @@ void DbfFile::setFieldData(int column, FieldType dataType, const void* src, char
         bytes::writeLE64(p, src != nullptr ? bytes::doubleToBits(take<double>(src)) : 0);
         return;
     case 'M':
+    case 'G':
         if (size != 4) break;
         bytes::writeLE32(p, src != nullptr ? static_cast<std::uint32_t>(take<std::int32_t>(src)) : 0);
         return;

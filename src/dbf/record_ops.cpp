@@ -95,7 +95,7 @@ void DbfFile::buildDefaultRecord()
             continue;
         }
         const bool binary = type == '+' || type == '0' || type == '@' || type == 'I' ||
-                            type == 'O' || type == 'Y' || (type == 'M' && def.size() == 4) ||
+                            type == 'O' || type == 'Y' || ((type == 'M' || type == 'G') && def.size() == 4) ||
                             (m_dbfVersion == xBaseVII && type == 'C' && !def.hasDefault());
         if (binary) std::memset(p, 0, static_cast<std::size_t>(def.size()));
     }

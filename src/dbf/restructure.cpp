@@ -7,11 +7,13 @@
 #include "dbf/dbf_messages.h"
 #include "dbf/file_names.h"
 #include "dbf/stream.h"
+#include "dbf/table_replacement.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace dbf {
@@ -59,6 +61,27 @@ void removeFile(const std::string& name)
     if (!name.empty()) ::unlink(name.c_str());
 }
 
+// The first free numbered name for the rebuilt table ("DSKWOR00_1.DBF") whose memo file name is
+// free as well.
+std::string freeTableName(const std::string& tableName, const std::string& memoExtension)
+{
+    const std::string stem = changeFileExt(tableName, "");
+    const std::string extension = tableName.substr(stem.size());
+    for (int n = 1;; ++n) {
+        std::string candidate = stem + "_" + std::to_string(n) + extension;
+        if (!fileExists(candidate) && !fileExists(findSiblingFile(candidate, memoExtension))) return candidate;
+    }
+}
+
+// Forces a closed file's data to stable storage.
+void syncFile(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
 void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
@@ -71,7 +94,8 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
     flush();
 
     const bool inMemory = isMemoryMode();
-    const std::string tempName = inMemory ? std::string() : freeNumberedFileName(fileName());
+    const std::string memoExtension = m_dbfVersion == xFoxPro ? ".fpt" : ".dbt";
+    const std::string tempName = inMemory ? std::string() : freeTableName(fileName(), memoExtension);
     DbfFieldDefs& target = newDefs != nullptr ? *newDefs : m_fieldDefs;
     if (newDefs != nullptr) {
         for (int i = 0; i < target.count(); ++i) {
@@ -79,6 +103,7 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
             if (from >= 0 && from < m_fieldDefs.count()) target[i].setAutoInc(m_fieldDefs[from].autoInc());
         }
     }
+    const bool oldMemoPresent = m_memoFile && !m_memoFile->isNull();
 
     auto copy = std::make_unique<DbfFile>();
     copy->setFileName(tempName);
@@ -92,12 +117,20 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
 
     int written = 0;
     std::vector<char> image;
+    std::vector<char> memoImage;
     try {
         copy->open();
-        const int memoBlockSize =
-            m_memoFile && !m_memoFile->isNull() && m_memoFile->recordSize() > 0 ? m_memoFile->recordSize() : 512;
+        const int memoBlockSize = oldMemoPresent && m_memoFile->recordSize() > 0 ? m_memoFile->recordSize() : 512;
         copy->finishCreate(target, memoBlockSize);
         copy->updateLock();
+        if (m_memoFile && !oldMemoPresent && copy->m_memoFile && !copy->m_memoFile->isNull()) {
+            // The old memo file is missing: the copy keeps the block numbers as they are and stays
+            // without a memo file too, rather than getting an empty one they would point into.
+            const std::string unused = copy->m_memoFile->fileName();
+            copy->m_memoFile->close();
+            copy->m_memoFile = std::make_unique<NullMemoFile>(copy.get());
+            if (!inMemory) removeFile(unused);
+        }
 
         std::vector<FieldCopy> plan;
         if (newDefs != nullptr) {
@@ -107,8 +140,7 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
                 plan.push_back(planCopy(m_fieldDefs[from], copy->m_fieldDefs[i], i, from));
             }
         }
-        const bool copyMemos = m_memoFile && !m_memoFile->isNull() && copy->m_memoFile &&
-                               !copy->m_memoFile->isNull();
+        const bool copyMemos = oldMemoPresent && copy->m_memoFile && !copy->m_memoFile->isNull();
 
         for (const auto& index : m_indexFiles) {
             const std::string indexName =
@@ -124,6 +156,7 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
 
         std::vector<char> oldRecord(static_cast<std::size_t>(recordSize()));
         std::vector<char> newRecord(static_cast<std::size_t>(copy->recordSize()) + 1);
+        std::string memo;
         copy->batchStart();
         const int max = recordCount();
         if (pack) doProgress(0, max, std::string(messages::kPackingRecords));
@@ -136,7 +169,7 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
                     newRecord[0] = oldRecord[0];
                     for (const FieldCopy& c : plan) {
                         const DbfFieldDef& t = copy->m_fieldDefs[c.target];
-                        if (t.isBlob() && copyMemos) continue;
+                        if (t.storesInMemoFile() && copyMemos) continue;
                         std::memcpy(newRecord.data() + c.targetOffset,
                                     oldRecord.data() + c.sourceOffset, static_cast<std::size_t>(c.width));
                     }
@@ -144,18 +177,18 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
                     std::memcpy(newRecord.data(), oldRecord.data(), oldRecord.size());
                 }
                 if (copyMemos) {
+                    // Each memo of the record is copied into the new memo file, where it gets
+                    // its new block number.
                     for (int t = 0; t < copy->m_fieldDefs.count(); ++t) {
-                        if (!copy->m_fieldDefs[t].isBlob()) continue;
-                        int source = t;
-                        if (newDefs != nullptr) source = target[t].copyFrom();
-                        if (source < 0 || source >= m_fieldDefs.count()) continue;
-                        std::int32_t block = 0;
-                        if (!getFieldData(source, ftInteger, oldRecord.data(), &block, false) || block <= 0) {
-                            copy->setFieldData(t, ftInteger, nullptr, newRecord.data(), false);
+                        if (!copy->m_fieldDefs[t].storesInMemoFile()) continue;
+                        const int source = newDefs != nullptr ? target[t].copyFrom() : t;
+                        if (source < 0 || source >= m_fieldDefs.count() ||
+                            !m_fieldDefs[source].storesInMemoFile())
                             continue;
-                        }
-                        std::string memo;
-                        m_memoFile->readMemo(block, memo);
+                        std::int32_t block = 0;
+                        memo.clear();
+                        if (getFieldData(source, ftInteger, oldRecord.data(), &block, false) && block > 0)
+                            m_memoFile->readMemo(block, memo);
                         int newBlock = 0;
                         copy->m_memoFile->writeMemo(newBlock, 0, memo);
                         copy->setFieldData(t, ftInteger, newBlock > 0 ? &newBlock : nullptr,
@@ -173,11 +206,17 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
         copy->batchUpdate();
         copy->flush();
         copy->batchFinish();
+        if (copy->m_memoFile) copy->m_memoFile->flush();
         if (inMemory) {
             const auto* memory = dynamic_cast<MemoryStream*>(copy->stream());
             if (memory != nullptr) image = memory->data();
+            if (copy->m_memoFile && !copy->m_memoFile->isNull()) {
+                const auto* memoMemory = dynamic_cast<MemoryStream*>(copy->memoStream());
+                if (memoMemory != nullptr) memoImage = memoMemory->data();
+            }
         } else {
             copy->stream()->sync();
+            if (copy->m_memoFile && !copy->m_memoFile->isNull()) copy->m_memoFile->stream()->sync();
         }
     } catch (...) {
         std::vector<std::string> leftovers{tempName};
@@ -197,21 +236,40 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
     std::vector<std::string> indexNames;
     for (const auto& index : m_indexFiles) indexNames.push_back(index->fileName());
     const std::string tableName = fileName();
+    const std::string oldMemoName = oldMemoPresent ? m_memoFile->fileName() : std::string();
     close();
     if (inMemory) {
         copy->close();
         stream()->setSize(0);
         stream()->writeAt(image.data(), image.size(), 0);
+        if (oldMemoPresent || !memoImage.empty()) {
+            memoStream()->setSize(0);
+            if (!memoImage.empty()) memoStream()->writeAt(memoImage.data(), memoImage.size(), 0);
+        }
         setMode(pfMemoryOpen);
     } else {
+        const std::string tempMemo =
+            copy->m_memoFile && !copy->m_memoFile->isNull() ? copy->m_memoFile->fileName() : std::string();
+        const bool newKeepsMemos = copy->keepsMemos();
         try {
             copy->rename(tableName, indexNames, newDefs == nullptr);
         } catch (...) {
-            removeFile(tempName);
+            // Before the replacement was decided nothing has changed: the rebuilt files go. After
+            // it, they are the ones to keep, and opening finishes the replacement.
+            if (!fileExists(replacementJournalName(tableName))) {
+                removeFile(tempName);
+                removeFile(tempMemo);
+            }
             disableForceCreate();
-            open();
+            try {
+                open();
+            } catch (...) {
+            }
             throw;
         }
+        // A memo file that no field of the new table refers to any more goes (restructuring kept
+        // it in the numbered backup).
+        if (!newKeepsMemos && !oldMemoName.empty()) removeFile(oldMemoName);
     }
     disableForceCreate();
     open();
@@ -238,20 +296,24 @@ void DbfFile::rename(const std::string& destFileName,
     const std::string destMemo = findSiblingFile(destFileName, memoExtension);
     if (!deleteFiles && fileExists(destFileName)) {
         // The old table stays as a numbered backup beside the new one.
-        const std::string backup = freeNumberedFileName(destFileName);
+        const std::string backup = freeTableName(destFileName, memoExtension);
         linkOrCopyFile(destFileName, backup);
         if (fileExists(destMemo)) linkOrCopyFile(destMemo, changeFileExt(backup, memoExtension));
     }
     for (std::size_t i = ownIndexNames.size(); i < newIndexFileNames.size(); ++i)
         removeFile(newIndexFileNames[i]);
 
-    // One rename replaces the table: at no moment is there no table under its name.
-    if (::rename(ownName.c_str(), destFileName.c_str()) != 0) {
-        const int error = errno;
-        throw DbfError("Cannot put the rebuilt table in place of \"" + destFileName +
-                       "\": " + std::strerror(error) + ".");
+    // The new files are on disk before they replace anything; then the memo file and the table
+    // move together (see table_replacement.h), the table last. At no moment is there no table
+    // under its name.
+    syncFile(ownName);
+    std::vector<FileMove> moves;
+    if (!ownMemo.empty() && fileExists(ownMemo)) {
+        syncFile(ownMemo);
+        moves.push_back({ownMemo, destMemo});
     }
-    if (!ownMemo.empty() && fileExists(ownMemo)) ::rename(ownMemo.c_str(), destMemo.c_str());
+    moves.push_back({ownName, destFileName});
+    replaceTableFiles(destFileName, moves);
     for (std::size_t i = 0; i < ownIndexNames.size() && i < newIndexFileNames.size(); ++i)
         ::rename(ownIndexNames[i].c_str(), newIndexFileNames[i].c_str());
 }

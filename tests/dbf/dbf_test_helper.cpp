@@ -11,9 +11,17 @@
 //                              "appended N", then "closed" or "close-error MSG"
 //   pack FILE LIMIT            pack the table exclusively with files limited to LIMIT bytes
 //                              (0: no limit); "packed N" or "error MSG"
+//   appendmemos FILE COUNT TAG append COUNT records (C field 1: TAG-i, memo field 2: memoText
+//                              of TAG-i), retrying refused appends; "done"
+//   lockmemo FILE              open shared and lock the memo file's header block; "locked" or
+//                              "refused"; end of input ends
+//   packcrash FILE STEP        pack exclusively and die at step STEP of putting the rebuilt
+//                              table and memo file in place (see table_replacement.h)
 #include "dbf/dbf_error.h"
 #include "dbf/dbf_file.h"
 #include "dbf/field_value.h"
+#include "dbf/table_replacement.h"
+#include "memo_text.h"
 
 #include <chrono>
 #include <csignal>
@@ -22,6 +30,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace dbf;
 
@@ -169,6 +178,62 @@ int pack(const std::string& file, long limit)
     return 0;
 }
 
+int appendMemos(const std::string& file, int count, const std::string& tag)
+{
+    DbfFile table;
+    table.setFileName(file);
+    table.setMode(pfReadWriteOpen);
+    table.open();
+    std::string image(static_cast<std::size_t>(table.recordSize()), ' ');
+    for (int i = 1; i <= count; ++i) {
+        const std::string key = tag + "-" + std::to_string(i);
+        table.initRecord(image.data());
+        writeFieldValue(table, 0, key, image.data());
+        table.writeMemoField(1, test::memoText(key), image.data());
+        for (;;) {
+            try {
+                table.insert(image.data());
+                break;
+            } catch (const DbfError& e) {
+                if (std::string(e.what()) != "Record locked.") throw;
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+        }
+    }
+    table.close();
+    say("done");
+    return 0;
+}
+
+int lockMemo(const std::string& file)
+{
+    DbfFile table;
+    table.setFileName(file);
+    table.setMode(pfReadWriteOpen);
+    table.open();
+    say(table.memoFile() != nullptr && table.memoFile()->lockPage(0, false) ? "locked" : "refused");
+    waitForEndOfInput();
+    return 0;
+}
+
+int crashStep = -1;
+
+int packCrash(const std::string& file, int step)
+{
+    crashStep = step;
+    setReplacementStepHook([](int number) {
+        if (number == crashStep) ::_exit(42);
+    });
+    DbfFile table;
+    table.setFileName(file);
+    table.setMode(pfExclusiveOpen);
+    table.open();
+    table.restructureTable(nullptr, true);
+    say("packed " + std::to_string(table.recordCount()));
+    table.close();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -183,6 +248,9 @@ int main(int argc, char** argv)
         if (command == "append" && argc == 5) return append(file, std::stoi(argv[3]), argv[4]);
         if (command == "fulldisk" && argc == 5) return fullDisk(file, std::stol(argv[3]), argv[4]);
         if (command == "pack" && argc == 4) return pack(file, std::stol(argv[3]));
+        if (command == "appendmemos" && argc == 5) return appendMemos(file, std::stoi(argv[3]), argv[4]);
+        if (command == "lockmemo") return lockMemo(file);
+        if (command == "packcrash" && argc == 4) return packCrash(file, std::stoi(argv[3]));
     } catch (const std::exception& e) {
         say(std::string("failed ") + e.what());
         return 1;

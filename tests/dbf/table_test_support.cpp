@@ -27,7 +27,7 @@ std::string openFailure(const std::string& name, PagedFileMode mode)
 }
 
 void createTable(const std::string& name, XBaseVersion level, const std::vector<FieldSpec>& fields,
-                 int languageId)
+                 int languageId, int memoSize)
 {
     DbfFile table;
     table.setFileName(name);
@@ -45,7 +45,7 @@ void createTable(const std::string& name, XBaseVersion level, const std::vector<
         def.setNativeFieldType(spec.type);
         if (def.nativeFieldType() == 0) throw std::runtime_error("bad type for " + spec.name);
     }
-    table.finishCreate(defs, 512);
+    table.finishCreate(defs, memoSize);
     table.close();
 }
 

@@ -24,8 +24,10 @@ struct FieldSpec {
 };
 
 // Creates the table (exclusive create, then closed) with the fields.
+// Creates the table (exclusive create, then closed) with the fields; memoSize is the block size
+// of its memo file when it has memo fields.
 void createTable(const std::string& name, XBaseVersion level, const std::vector<FieldSpec>& fields,
-                 int languageId = 0);
+                 int languageId = 0, int memoSize = 512);
 
 // Appends one record of typed values (in field order; missing ones stay empty).
 int appendValues(DbfFile& table, const std::vector<FieldValue>& values);

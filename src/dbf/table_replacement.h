@@ -1,0 +1,41 @@
+// Putting a rebuilt table and its memo file in place of the old pair. A table's records hold block
+// numbers of its own memo file, so the two must always be replaced together; but two files cannot
+// be renamed in one step. The replacement is therefore written down first, in a journal beside
+// the table ("<table>.replace") that is durable before the first rename, and every open of the
+// table finishes a replacement that a crash interrupted before it reads anything. At any moment
+// the files on disk are the old pair, or the old and the new files with the journal that turns
+// them into the new pair, or the new pair.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dbf {
+
+struct FileMove {
+    std::string from;
+    std::string to;
+};
+
+// Moves the files into place in the given order (each move within the table's folder; the
+// table's own move last). A single move is one rename and needs no journal. Raises DbfError when
+// a move fails; a journal written by then stays, so the next open finishes the work.
+void replaceTableFiles(const std::string& tableName, const std::vector<FileMove>& moves);
+
+// Finishes a replacement of tableName's files that was interrupted; nothing when there is none.
+// Raises DbfError when a file cannot be moved.
+void completeInterruptedReplacement(const std::string& tableName);
+
+// The journal's name for a table.
+std::string replacementJournalName(const std::string& tableName);
+
+// For crash tests: called at each step of a replacement of several files: 0 before the journal
+// is written, 1 once it is durable, then after each move (2, 3, ...), the last before the journal
+// goes.
+using ReplacementStepHook = void (*)(int step);
+void setReplacementStepHook(ReplacementStepHook hook);
+
+// Forces the names in the folder of fileName (created, renamed, removed) to stable storage.
+void syncFolderOf(const std::string& fileName);
+
+}  // namespace dbf

@@ -175,7 +175,9 @@ void MemoFile::writeMemo(int& blockNo, int readSize, std::string_view src)
     std::memcpy(run.data() + headerBytes, src.data(), src.size());
     for (int i = 0; i < terminators; ++i) run[static_cast<std::size_t>(headerBytes) + src.size() + i] = kTerminator;
 
-    if (blockNo > 0 && available >= needed) {
+    // In place when the memo's blocks hold the new text; a block number inside the header area
+    // (a damaged record) never gets written over.
+    if (blockNo >= firstDataBlock() && available >= needed) {
         writeBytesAt(run.data(), run.size(), static_cast<std::int64_t>(blockNo) * blockSize);
         return;
     }

@@ -102,6 +102,11 @@ std::uint16_t le16(const std::string& bytes, std::size_t at)
 std::string helperProgram() { return TARNWELL_BINARY_DIR "/tests/dbf/dbf_test_helper"; }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
+    : ChildProcess(helperProgram(), arguments)
+{
+}
+
+ChildProcess::ChildProcess(const std::string& programName, const std::vector<std::string>& arguments)
 {
     int input[2];
     int output[2];
@@ -116,7 +121,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
         ::close(output[0]);
         ::close(output[1]);
         std::vector<char*> argv;
-        std::string program = helperProgram();
+        std::string program = programName;
         argv.push_back(program.data());
         std::vector<std::string> copies = arguments;
         for (std::string& a : copies) argv.push_back(a.data());

@@ -55,6 +55,8 @@ std::uint16_t le16(const std::string& bytes, std::size_t at);
 class ChildProcess {
 public:
     explicit ChildProcess(const std::vector<std::string>& arguments);
+    // Another program than the helper.
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

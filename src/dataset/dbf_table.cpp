@@ -11,6 +11,7 @@
 #include "dataset/table_folder.h"
 #include "dbf/code_page_conversion.h"
 #include "dbf/dbf_error.h"
+#include "dbf/index/index_files.h"
 
 namespace dataset {
 
@@ -26,6 +27,8 @@ dbf::FieldType engineType(FieldType type) { return static_cast<dbf::FieldType>(t
 
 DbfTable::DbfTable(std::string name)
     : DataSet(std::move(name)), m_languageId(dbf::DbfGlobals::instance().defaultCreateLangId()) {
+    // Tables with a production index or .ndx files open only with the index files known.
+    dbf::index::installIndexFiles();
     setFilePath("");
 }
 
@@ -197,6 +200,7 @@ void DbfTable::openTableCursor() {
         if (!hasDeclaredFields()) createDefaultFields();
         bindFields();
         determineTranslationMode();
+        parseFilter(m_filterText);
         m_tempBuffer = allocateRowBuffer();
         m_rowReadBuffer = allocateRowBuffer();
         m_cursor = std::make_unique<DbfCursor>(m_dbfFile.get());
@@ -211,6 +215,7 @@ void DbfTable::closeTableCursor() {
     m_tempBuffer.reset();
     m_rowReadBuffer.reset();
     m_filterBuffer = nullptr;
+    m_filterExpression.reset();
     unbindFields();
     destroyDefaultFields();
     m_cursor.reset();

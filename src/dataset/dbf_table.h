@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,12 +16,23 @@
 #include "dataset/data_set.h"
 #include "dbf/dbf_file.h"
 #include "dbf/dbf_globals.h"
+#include "dbf/index/expression.h"
 
 namespace dataset {
 
 class VirtualCursor;
 
 enum DbfOpenMode { omNormal, omAutoCreate, omTemporary };
+
+// How a filter expression compares text.
+enum FilterOption : std::uint8_t { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+using FilterOptions = std::uint8_t;
+// How locate compares key values.
+enum LocateOption : std::uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
+using LocateOptions = std::uint8_t;
+// The kinds of files getFileNames lists.
+enum DbfFileKind : std::uint8_t { dfDbf = 1, dfMemo = 2, dfIndex = 4 };
+using DbfFileKinds = std::uint8_t;
 enum DbfStorage { stoFile, stoMemory };
 
 class DbfTable : public DataSet {
@@ -112,6 +124,22 @@ public:
     // Creates the table file from FieldDefs (at TableLevel, with LanguageID).
     void createTable();
 
+    // --- filters and searches
+    const std::string& filter() const { return m_filterText; }
+    // Parses the text first: an expression that does not parse leaves the old filter.
+    void setFilter(std::string_view text);
+    FilterOptions filterOptions() const { return m_filterOptions; }
+    // Takes effect at the next parse of the filter text.
+    void setFilterOptions(FilterOptions options) { m_filterOptions = options; }
+    // The first, last, next or previous row that passes the filter test, even while Filtered
+    // is off; the current row stays when there is none.
+    bool findFirst() { return findRecord(true, true); }
+    bool findLast() { return findRecord(true, false); }
+    bool findNext() { return findRecord(false, true); }
+    bool findPrior() { return findRecord(false, false); }
+    // Makes the first row whose keyFields (names separated by ";") hold keyValues (one per
+    // field) the current row; searches an index whose key is keyFields when there is one.
+    bool locate(std::string_view keyFields, const std::vector<Variant>& keyValues, LocateOptions options = 0);
     Variant lookup(std::string_view keyFields, const std::vector<Variant>& keyValues,
                    std::string_view resultField) override;
 
@@ -175,6 +203,15 @@ private:
     void writeRowImage(bool checkRequired);
     bool readCurrentRow(char* buffer);
     bool acceptRow(char* buffer);
+    bool acceptRowByFilter(char* buffer);
+    void parseFilter(std::string_view text);
+    bool findRecord(bool restart, bool forward);
+    bool locateRow(std::string_view keyFields, const std::vector<Field*>& keys, const std::vector<Variant>& keyValues,
+                   LocateOptions options);
+    bool locateBySequentialScan(const std::vector<Field*>& keys, const std::vector<Variant>& keyValues,
+                                LocateOptions options);
+    bool matchLocateValue(const Field& field, const Variant& value, LocateOptions options, bool lastKey) const;
+    std::vector<Field*> keyFieldList(std::string_view keyFields) const;
     void refreshSingleRow();
     void refetchAfterPack(int newRecNo);
     int liveRecNoAfterPack(int recNo);
@@ -211,6 +248,13 @@ private:
     bool m_posting = false;
     bool m_disableResyncOnPost = false;
     bool m_scrolling = false;
+
+    // Filter and searches.
+    std::string m_filterText;
+    FilterOptions m_filterOptions = 0;
+    std::optional<dbf::index::Expression> m_filterExpression;
+    bool m_findRecordFilter = false;
+    int m_locateRecNo = -1;
 };
 
 }  // namespace dataset

@@ -29,23 +29,8 @@ bool DbfTable::readCurrentRow(char* buffer) {
 }
 
 bool DbfTable::acceptRow(char* buffer) {
-    if (!m_filtered || !onFilterRecord) return true;
-    // The filter sees the row being fetched: field access means this buffer meanwhile.
-    char* previousBuffer = m_filterBuffer;
-    m_filterBuffer = buffer;
-    const DataSetState previous = setTempState(dsFilter);
-    bool accept = true;
-    try {
-        const FilterRecordEvent handler = onFilterRecord;
-        handler(*this, accept);
-    } catch (...) {
-        restoreState(previous);
-        m_filterBuffer = previousBuffer;
-        throw;
-    }
-    restoreState(previous);
-    m_filterBuffer = previousBuffer;
-    return accept;
+    if (!m_filtered && !m_findRecordFilter) return true;
+    return acceptRowByFilter(buffer);
 }
 
 GetResult DbfTable::fetchRow(char* buffer, GetMode mode, bool) {
@@ -244,38 +229,6 @@ bool DbfTable::readPhysicalRow(int physicalRecNo, const std::function<void()>& r
     RowView view(*this, buffer);
     read();
     return true;
-}
-
-Variant DbfTable::lookup(std::string_view keyFields, const std::vector<Variant>& keyValues,
-                         std::string_view resultField) {
-    if (!m_cursor) return {};
-    std::vector<Field*> keys;
-    for (std::string_view names = keyFields; !names.empty();) {
-        const std::size_t cut = names.find(';');
-        keys.push_back(&fieldByName(names.substr(0, cut)));
-        names = cut == std::string_view::npos ? std::string_view() : names.substr(cut + 1);
-    }
-    Field& result = fieldByName(resultField);
-    if (keys.size() != keyValues.size()) return {};
-    const std::int64_t saved = m_cursor->sequentialRecNo();
-    Variant found;
-    try {
-        m_cursor->first();
-        while (fetchRow(m_tempBuffer.get(), gmNext, false) == grOK) {
-            RowView view(*this, m_tempBuffer.get());
-            bool match = true;
-            for (std::size_t i = 0; i < keys.size() && match; ++i) match = keys[i]->asVariant() == keyValues[i];
-            if (match) {
-                found = result.asVariant();
-                break;
-            }
-        }
-    } catch (...) {
-        m_cursor->setSequentialRecNo(saved);
-        throw;
-    }
-    m_cursor->setSequentialRecNo(saved);
-    return found;
 }
 
 }  // namespace dataset

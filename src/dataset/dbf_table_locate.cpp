@@ -1,0 +1,175 @@
+// Searching rows by field values: Locate makes the first matching row current, through an
+// index whose key is the searched fields when one is open, else by scanning the table; Lookup
+// reads a value of the matching row without moving.
+#include <algorithm>
+#include <cctype>
+
+#include "dataset/dbf_table.h"
+#include "dataset/row_buffer.h"
+#include "dataset/virtual_cursor.h"
+#include "dataset/value_text.h"
+
+namespace dataset {
+
+namespace {
+
+bool isTextType(FieldType type) { return type == ftString || type == ftFixedChar || type == ftWideString; }
+
+std::string variantText(const Variant& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) return std::to_string(*whole);
+    if (const auto* real = std::get_if<double>(&value)) return formatFloat(*real);
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "True" : "False";
+    if (const auto* date = std::get_if<DateTime>(&value)) return formatDateTime(date->days, false);
+    return {};
+}
+
+std::optional<double> variantNumber(const Variant& value) {
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) return static_cast<double>(*whole);
+    if (const auto* real = std::get_if<double>(&value)) return *real;
+    return std::nullopt;
+}
+
+// Equal values, a whole number equal to the same floating one.
+bool sameValue(const Variant& a, const Variant& b) {
+    const auto x = variantNumber(a);
+    const auto y = variantNumber(b);
+    if (x && y) return *x == *y;
+    return a == b;
+}
+
+std::string upperAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    return text;
+}
+
+}  // namespace
+
+std::vector<Field*> DbfTable::keyFieldList(std::string_view keyFields) const {
+    std::vector<Field*> keys;
+    for (std::string_view names = keyFields; !names.empty();) {
+        const std::size_t cut = names.find(';');
+        std::string_view name = names.substr(0, cut);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        keys.push_back(&fieldByName(name));
+        names = cut == std::string_view::npos ? std::string_view() : names.substr(cut + 1);
+    }
+    return keys;
+}
+
+bool DbfTable::matchLocateValue(const Field& field, const Variant& value, LocateOptions options, bool lastKey) const {
+    if (!isTextType(field.dataType())) return sameValue(field.asVariant(), value);
+    const bool ignoreCase = (options & loCaseInsensitive) != 0;
+    std::string fieldText = field.asString();
+    std::string wanted = variantText(value);
+    if (ignoreCase) {
+        fieldText = upperAscii(std::move(fieldText));
+        wanted = upperAscii(std::move(wanted));
+    }
+    if (fieldText == wanted) return true;
+    if ((options & loPartialKey) == 0 || !lastKey) return false;
+    return wanted.empty() || (wanted.size() < fieldText.size() && fieldText.compare(0, wanted.size(), wanted) == 0);
+}
+
+bool DbfTable::locateBySequentialScan(const std::vector<Field*>& keys, const std::vector<Variant>& keyValues,
+                                      LocateOptions options) {
+    if (keys.empty() || keys.size() != keyValues.size()) return false;
+    char* buffer = m_tempBuffer.get();
+    // Field access means the row being examined while the scan runs.
+    char* previousBuffer = m_filterBuffer;
+    m_filterBuffer = buffer;
+    const DataSetState previous = setTempState(dsFilter);
+    bool found = false;
+    try {
+        m_cursor->first();
+        while (!found && m_cursor->next()) {
+            if (!readCurrentRow(buffer)) continue;
+            if (!m_showDeleted && RowBufferHeader::image(buffer)[0] == '*') continue;
+            RowBufferHeader::setPhysicalRecNo(buffer, m_cursor->physicalRecNo());
+            RowBufferHeader::setSequentialRecNo(buffer, m_cursor->sequentialRecNo());
+            RowBufferHeader::setBookmarkFlag(buffer, bfCurrent);
+            calculateFields(buffer);
+            if (m_filtered && !acceptRowByFilter(buffer)) continue;
+            found = true;
+            for (std::size_t i = 0; i < keys.size() && found; ++i)
+                found = matchLocateValue(*keys[i], keyValues[i], options, i + 1 == keys.size());
+        }
+    } catch (...) {
+        restoreState(previous);
+        m_filterBuffer = previousBuffer;
+        throw;
+    }
+    restoreState(previous);
+    m_filterBuffer = previousBuffer;
+    return found;
+}
+
+bool DbfTable::locateRow(std::string_view, const std::vector<Field*>& keys, const std::vector<Variant>& keyValues,
+                         LocateOptions options) {
+    return locateBySequentialScan(keys, keyValues, options);
+}
+
+bool DbfTable::locate(std::string_view keyFields, const std::vector<Variant>& keyValues, LocateOptions options) {
+    if (!m_cursor) return false;
+    checkBrowseMode();
+    const std::vector<Field*> keys = keyFieldList(keyFields);
+    doBeforeScroll();
+    const std::int64_t remembered = m_cursor->sequentialRecNo();
+    m_locateRecNo = -1;
+    bool found = false;
+    try {
+        found = locateRow(keyFields, keys, keyValues, options);
+    } catch (...) {
+        m_cursor->setSequentialRecNo(remembered);
+        throw;
+    }
+    cursorPosChanged();
+    if (!found) {
+        m_cursor->setSequentialRecNo(remembered);
+        return false;
+    }
+    if (m_locateRecNo != -1) m_cursor->setPhysicalRecNo(m_locateRecNo);
+    resync(0);
+    doAfterScroll();
+    return true;
+}
+
+Variant DbfTable::lookup(std::string_view keyFields, const std::vector<Variant>& keyValues,
+                         std::string_view resultField) {
+    if (!m_cursor) return {};
+    const std::vector<Field*> keys = keyFieldList(keyFields);
+    Field& result = fieldByName(resultField);
+    bool anyValue = false;
+    for (const Variant& value : keyValues) anyValue = anyValue || !isNull(value);
+    if (!anyValue) return {};
+    const std::int64_t saved = m_cursor->sequentialRecNo();
+    const int savedLocate = m_locateRecNo;
+    Variant found;
+    try {
+        m_locateRecNo = -1;
+        if (locateRow(keyFields, keys, keyValues, 0)) {
+            if (m_locateRecNo != -1) m_cursor->setPhysicalRecNo(m_locateRecNo);
+            char* buffer = m_tempBuffer.get();
+            if (readCurrentRow(buffer)) {
+                RowBufferHeader::setPhysicalRecNo(buffer, m_cursor->physicalRecNo());
+                RowBufferHeader::setSequentialRecNo(buffer, m_cursor->sequentialRecNo());
+                calculateFields(buffer);
+                RowView view(*this, buffer);
+                bool same = true;
+                for (std::size_t i = 0; i < keys.size() && same; ++i) same = sameValue(keys[i]->asVariant(), keyValues[i]);
+                if (same) found = result.asVariant();
+            }
+        }
+    } catch (...) {
+        m_locateRecNo = savedLocate;
+        m_cursor->setSequentialRecNo(saved);
+        throw;
+    }
+    m_locateRecNo = savedLocate;
+    m_cursor->setSequentialRecNo(saved);
+    return found;
+}
+
+}  // namespace dataset

@@ -6,6 +6,7 @@
 
 #include "codecs/code_page.h"
 #include "codecs/output_buffer.h"
+#include "codecs/persian_digits.h"
 #include "codecs/utf8.h"
 
 #include <array>
@@ -58,8 +59,7 @@ char32_t foldCharacter(char32_t code)
 {
     for (const auto& fold : kFolds)
         if (code == fold.from) return fold.to;
-    if (code >= 0x06F0 && code <= 0x06F9) return U'0' + (code - 0x06F0);  // Persian digits
-    if (code >= 0x0660 && code <= 0x0669) return U'0' + (code - 0x0660);  // Arabic-Indic digits
+    if (const char32_t digit = foldPersianDigit(code); digit != code) return digit;
     for (const auto& fold : kMarkFolds)
         if (code >= fold.first && code <= fold.last) return fold.to;
     return code;

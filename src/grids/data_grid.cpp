@@ -16,6 +16,7 @@
 #include "dataset/data_set.h"
 #include "dataset/field.h"
 #include "dialogs/rtl_message_dlg.h"
+#include "grids/cell_text.h"
 #include "grids/data_grid_view.h"
 #include "grids/find_dialog.h"
 #include "grids/grid_clipboard.h"
@@ -170,7 +171,7 @@ bool DataGrid::isColumnVisible(const QString& fieldName) const {
 void DataGrid::setColumnVisible(const QString& fieldName, bool visible) {
     const int index = columnIndex(fieldName);
     if (index < 0) return;
-    m_model->column(index).setVisible(visible);
+    m_model->changeColumn(index, [&](FieldColumn& c) { c.setVisible(visible); });
     m_view->setColumnHidden(index, !visible);
     syncFrozenColumns();
 }
@@ -183,7 +184,7 @@ int DataGrid::columnWidth(const QString& fieldName) const {
 void DataGrid::setColumnWidth(const QString& fieldName, int width) {
     const int index = columnIndex(fieldName);
     if (index < 0) return;
-    m_model->column(index).setWidth(width);
+    m_model->changeColumn(index, [&](FieldColumn& c) { c.setWidth(width); });
     m_view->setColumnWidth(index, width);
 }
 
@@ -334,7 +335,8 @@ std::vector<int> DataGrid::visibleColumnsInOrder() const {
 // text of the row left behind no longer belongs to the current row and is dropped.
 void DataGrid::followDataSetRow(int row) {
     if (row < 0) return;
-    int column = currentColumn();
+    // The view follows to the column the user moved to, without passing the current one first.
+    int column = m_userMove && m_moveColumn >= 0 ? m_moveColumn : currentColumn();
     if (column < 0) {
         const std::vector<int> shown = visibleColumnsInOrder();
         column = shown.empty() ? 0 : shown.front();
@@ -369,6 +371,7 @@ bool DataGrid::prepareCurrentChange(const QModelIndex& target, QModelIndex& land
     if (target.row() == m_model->currentRow()) return true;
     const int column = target.column();
     QScopedValueRollback<bool> userMove(m_userMove, true);
+    QScopedValueRollback<int> moveColumn(m_moveColumn, column);
     if (!runGuarded(m_errorHandler, [&] { m_model->moveToRow(target.row()); })) return false;
     const int row = m_model->currentRow();
     if (row < 0) return false;
@@ -408,8 +411,7 @@ void DataGrid::writePendingEdits() {
 }
 
 int DataGrid::editorMaxLength(const QModelIndex& index) const {
-    const Field* field = m_model->fieldAt(index.column());
-    return field != nullptr && field->dataType() == ftString ? field->size() : 0;
+    return editorLengthOf(m_model->column(index.column()), m_model->fieldAt(index.column()));
 }
 
 bool DataGrid::editorTextEdited(const QModelIndex& index) {

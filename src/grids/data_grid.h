@@ -162,6 +162,7 @@ private:
     bool m_cancelOnExit = true;
     bool m_syncing = false;
     bool m_userMove = false;
+    int m_moveColumn = -1;  // the column a move the user started goes to, while it runs
     bool m_syncingFrozen = false;
     const QKeyEvent* m_keyInFlight = nullptr;
     bool m_committing = false;

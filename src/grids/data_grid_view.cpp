@@ -113,10 +113,12 @@ void DataGridView::keyPressEvent(QKeyEvent* event) {
 // A press on another row first makes that row current in the dataset (posting the row being
 // left); when that is refused the press does nothing, and when rows shifted meanwhile (a
 // cancelled new row vanished) the current row is shown instead of whatever is now under the pointer.
-bool DataGridView::pressOnRow(int row) {
+// The move goes to the pressed column itself: a move to the current column would scroll the view
+// back to it before the press looks up the cell under the pointer.
+bool DataGridView::pressOnRow(int row, int column) {
     auto* records = qobject_cast<RecordTableModel*>(model());
     if (records == nullptr || row < 0 || row == records->currentRow()) return true;
-    const QModelIndex target = records->index(row, std::max(currentIndex().column(), 0));
+    const QModelIndex target = records->index(row, std::max(column, 0));
     QModelIndex landed;
     if (!m_grid.prepareCurrentChange(target, landed)) return false;
     return landed.row() == row;
@@ -125,7 +127,7 @@ bool DataGridView::pressOnRow(int row) {
 void DataGridView::mousePressEvent(QMouseEvent* event) {
     if (m_frozen && m_partner) m_partner->setFocus(Qt::MouseFocusReason);
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && event->button() == Qt::LeftButton && !pressOnRow(index.row()))
+    if (index.isValid() && event->button() == Qt::LeftButton && !pressOnRow(index.row(), index.column()))
         return;
     QTableView::mousePressEvent(event);
 }
@@ -155,9 +157,9 @@ bool DataGridView::eventFilter(QObject* object, QEvent* event) {
     const int row = verticalHeader()->logicalIndexAt(press->position().toPoint());
     if (press->button() != Qt::LeftButton || row < 0 || model() == nullptr) return true;
     setFocus(Qt::MouseFocusReason);
-    if (!pressOnRow(row)) return true;
-    const Qt::KeyboardModifiers modifiers = press->modifiers();
     const int column = std::max(currentIndex().column(), 0);
+    if (!pressOnRow(row, column)) return true;
+    const Qt::KeyboardModifiers modifiers = press->modifiers();
     selectionModel()->setCurrentIndex(model()->index(row, column), QItemSelectionModel::NoUpdate);
     int from = row;
     QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;

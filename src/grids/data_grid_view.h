@@ -68,7 +68,7 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
-    bool pressOnRow(int row);
+    bool pressOnRow(int row, int column);
 
     DataGrid& m_grid;
     bool m_frozen;

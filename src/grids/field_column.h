@@ -37,6 +37,12 @@ public:
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
+    // How many characters the in-place editor takes: 0 means the field's size, -1 no cap. A
+    // column whose input hook shortens what is typed (a date typed with its separators) needs
+    // room for more than the field stores.
+    int editorLength() const { return m_editorLength; }
+    void setEditorLength(int length) { m_editorLength = length; }
+
     // Background of the data cells; invalid means the grid's base colour.
     const QColor& color() const { return m_color; }
     void setColor(QColor color) { m_color = std::move(color); }
@@ -49,6 +55,7 @@ private:
     int m_width = -1;
     bool m_visible = true;
     bool m_readOnly = false;
+    int m_editorLength = 0;
     QColor m_color;
 };
 

@@ -62,6 +62,12 @@ void FieldRowsModel::rebuild() {
     for (std::size_t i = 0; i < m_rows.size(); ++i) m_fields[i] = dataSet()->findField(m_rows[i].fieldName().toStdString());
 }
 
+void FieldRowsModel::changeRow(int row, const std::function<void(FieldColumn&)>& change) {
+    change(m_rows.at(static_cast<std::size_t>(row)));
+    // Declared rows are shown as declared, one for one.
+    if (!m_declared.empty()) change(m_declared.at(static_cast<std::size_t>(row)));
+}
+
 int FieldRowsModel::rowOf(const QString& fieldName) const {
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].fieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return static_cast<int>(i);

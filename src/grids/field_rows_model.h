@@ -41,6 +41,9 @@ public:
     const std::vector<FieldColumn>& rows() const { return m_rows; }
     const FieldColumn& fieldRow(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
     FieldColumn& fieldRow(int row) { return m_rows.at(static_cast<std::size_t>(row)); }
+    // Changes a setting of a shown row, and of its declared row too, so that the setting
+    // survives the rows being built again when the dataset opens or closes.
+    void changeRow(int row, const std::function<void(FieldColumn&)>& change);
     int rowOf(const QString& fieldName) const;
     int rowOf(const dataset::Field* field) const;
     dataset::Field* fieldAt(int row) const;

@@ -53,6 +53,12 @@ void RecordTableModel::setColumns(std::vector<FieldColumn> columns) {
     if (onColumnsReset) onColumnsReset();
 }
 
+void RecordTableModel::changeColumn(int index, const std::function<void(FieldColumn&)>& change) {
+    change(m_columns.at(static_cast<std::size_t>(index)));
+    // Declared columns are shown as declared, one for one.
+    if (!m_declared.empty()) change(m_declared.at(static_cast<std::size_t>(index)));
+}
+
 int RecordTableModel::columnOf(const QString& fieldName) const {
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].fieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return static_cast<int>(i);

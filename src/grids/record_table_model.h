@@ -52,6 +52,9 @@ public:
     const std::vector<FieldColumn>& columns() const { return m_columns; }
     const FieldColumn& column(int index) const { return m_columns.at(static_cast<std::size_t>(index)); }
     FieldColumn& column(int index) { return m_columns.at(static_cast<std::size_t>(index)); }
+    // Changes a setting of a shown column, and of its declared column too, so that the setting
+    // survives the columns being built again when the dataset opens or closes.
+    void changeColumn(int index, const std::function<void(FieldColumn&)>& change);
     int columnOf(const QString& fieldName) const;
     int columnOf(const dataset::Field* field) const;
     dataset::Field* fieldAt(int column) const;

@@ -11,6 +11,7 @@
 #include "dataset/data_set.h"
 #include "dataset/field.h"
 #include "dialogs/rtl_message_dlg.h"
+#include "grids/cell_text.h"
 #include "grids/grid_hooks.h"
 #include "grids/guarded.h"
 
@@ -83,7 +84,7 @@ bool VerticalDataGrid::isRowVisible(const QString& fieldName) const {
 void VerticalDataGrid::setRowVisible(const QString& fieldName, bool visible) {
     const int row = m_model->rowOf(fieldName);
     if (row < 0) return;
-    m_model->fieldRow(row).setVisible(visible);
+    m_model->changeRow(row, [&](FieldColumn& r) { r.setVisible(visible); });
     setRowHidden(row, !visible);
 }
 
@@ -120,8 +121,7 @@ void VerticalDataGrid::setCurrentFieldRow(const QString& fieldName) {
 // ---- editing ----
 
 int VerticalDataGrid::editorMaxLength(const QModelIndex& index) const {
-    const Field* field = m_model->fieldAt(index.row());
-    return field != nullptr && field->dataType() == ftString ? field->size() : 0;
+    return editorLengthOf(m_model->fieldRow(index.row()), m_model->fieldAt(index.row()));
 }
 
 bool VerticalDataGrid::editorTextEdited(const QModelIndex&) {

@@ -644,4 +644,90 @@ TEST_F(DataGridTest, FooterRowAndSearchPanelCanBeShown) {
     EXPECT_FALSE(grid->searchPanelVisible());
 }
 
+TEST_F(DataGridTest, EditorLengthOfAColumnComesBeforeTheFieldsSize) {
+    open(2);
+    // NAME is ten characters wide; an input hook may take longer text and store it shorter.
+    struct Case {
+        int editorLength;
+        int typedKept;
+    };
+    const Case cases[] = {{0, 10}, {14, 14}, {4, 4}, {-1, 20}};
+    for (const Case& c : cases) {
+        FieldColumn name("NAME");
+        name.setEditorLength(c.editorLength);
+        grid->setColumns({name, FieldColumn("DD")});
+        EXPECT_EQ(grid->column("NAME")->editorLength(), c.editorLength);
+        clickCell(*grid->view(), 0, kName);
+        typeText(QString(20, QLatin1Char('7')));
+        auto* editor = qobject_cast<QLineEdit*>(focusWidget());
+        ASSERT_NE(editor, nullptr) << c.editorLength;
+        EXPECT_EQ(editor->text().size(), c.typedKept) << c.editorLength;
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
+        EXPECT_FALSE(grid->isEditing());
+        EXPECT_EQ(state(), dsBrowse);
+    }
+    // A numeric column has no cap of its own but takes one when it is given.
+    FieldColumn dd("DD");
+    dd.setEditorLength(3);
+    grid->setColumns({FieldColumn("NAME"), dd});
+    clickCell(*grid->view(), 1, 1);
+    typeText("12345");
+    auto* editor = qobject_cast<QLineEdit*>(focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "123");
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(stored()[1].dd, "123");
+}
+
+TEST_F(DataGridTest, VisibilityAndWidthSetWhileTheDatasetIsClosedSurviveItsOpening) {
+    open(2);
+    table->close();
+    grid->setColumns({FieldColumn("NAME"), FieldColumn("DD"), FieldColumn("AMOUNT")});
+    grid->setColumnVisible("DD", false);
+    grid->setColumnWidth("AMOUNT", 77);
+    EXPECT_FALSE(grid->isColumnVisible("DD"));
+    table->open();
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_FALSE(grid->isColumnVisible("DD"));
+    EXPECT_TRUE(grid->isColumnVisible("NAME"));
+    EXPECT_FALSE(grid->column("DD")->visible());
+    EXPECT_EQ(grid->columnWidth("AMOUNT"), 77);
+    // Settings made while open last through closing and opening again too.
+    grid->setColumnVisible("DD", true);
+    grid->setColumnVisible("NAME", false);
+    table->close();
+    table->open();
+    EXPECT_TRUE(grid->isColumnVisible("DD"));
+    EXPECT_FALSE(grid->isColumnVisible("NAME"));
+    EXPECT_EQ(grid->columnWidth("AMOUNT"), 77);
+}
+
+TEST_F(DataGridTest, PressOnAnotherRowInAColumnScrolledSidewaysLandsInThatCell) {
+    open(3);
+    ASSERT_TRUE(grid->view()->isRightToLeft());
+    grid->setColumnWidth("NAME", 300);
+    grid->setColumnWidth("DD", 300);
+    grid->setColumnWidth("AMOUNT", 300);
+    QCoreApplication::processEvents();
+    clickCell(*grid->view(), 0, kName);
+    ASSERT_EQ(grid->currentColumn(), kName);
+    // Scroll until the current column is out of sight and AMOUNT is in full view.
+    QScrollBar* sideways = grid->view()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    const QRect viewport = grid->view()->viewport()->rect();
+    ASSERT_FALSE(viewport.intersects(grid->view()->visualRect(grid->model()->index(0, kName))));
+    ASSERT_TRUE(viewport.contains(grid->view()->visualRect(grid->model()->index(1, kAmount))));
+    const int scrolled = sideways->value();
+    clickCell(*grid->view(), 1, kAmount);
+    EXPECT_EQ(table->recNo(), 2);
+    EXPECT_EQ(grid->view()->currentIndex(), grid->model()->index(1, kAmount));
+    EXPECT_EQ(sideways->value(), scrolled);
+    // The same from the middle column, onto a third row.
+    clickCell(*grid->view(), 2, kDd);
+    EXPECT_EQ(table->recNo(), 3);
+    EXPECT_EQ(grid->view()->currentIndex(), grid->model()->index(2, kDd));
+}
+
 }  // namespace

@@ -262,4 +262,44 @@ TEST_F(VerticalDataGridTest, AnEmptyTableShowsLabelsWithoutValuesToEdit) {
     EXPECT_FALSE(grid->isEditing());
 }
 
+TEST_F(VerticalDataGridTest, EditorLengthOfARowComesBeforeTheFieldsSize) {
+    open();
+    struct Case {
+        int editorLength;
+        int typedKept;
+    };
+    const Case cases[] = {{0, 10}, {12, 12}, {-1, 16}};
+    for (const Case& c : cases) {
+        FieldColumn name("NAME");
+        name.setEditorLength(c.editorLength);
+        grid->setRows({FieldColumn("DD"), name});
+        clickValue(1);
+        typeText(QString(16, QLatin1Char('5')));
+        auto* editor = qobject_cast<QLineEdit*>(focusWidget());
+        ASSERT_NE(editor, nullptr) << c.editorLength;
+        EXPECT_EQ(editor->text().size(), c.typedKept) << c.editorLength;
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
+        EXPECT_FALSE(grid->isEditing());
+    }
+}
+
+TEST_F(VerticalDataGridTest, VisibilitySetWhileTheDatasetIsClosedSurvivesItsOpening) {
+    open();
+    table->close();
+    grid->setRows({FieldColumn("NAME"), FieldColumn("DD"), FieldColumn("AMOUNT")});
+    grid->setRowVisible("DD", false);
+    table->open();
+    EXPECT_EQ(value(kName), "A");
+    EXPECT_FALSE(grid->isRowVisible("DD"));
+    EXPECT_TRUE(grid->isRowVisible("AMOUNT"));
+    EXPECT_FALSE(grid->fieldRow("DD")->visible());
+    grid->setRowVisible("DD", true);
+    grid->setRowVisible("AMOUNT", false);
+    table->close();
+    table->open();
+    EXPECT_TRUE(grid->isRowVisible("DD"));
+    EXPECT_FALSE(grid->isRowVisible("AMOUNT"));
+}
+
 }  // namespace

@@ -14,9 +14,6 @@ class Field;
 
 namespace editor {
 
-// Persian (U+06F0..U+06F9) and Arabic-Indic (U+0660..U+0669) digits replaced by ASCII digits.
-std::string foldTypedDigits(std::string_view utf8);
-
 // Input hook of the plain text fields: the typed text with its digits folded, stored in the
 // ANSI code page.
 void setTypedText(dataset::Field& field, const std::string& typed);

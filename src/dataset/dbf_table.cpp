@@ -203,7 +203,7 @@ void DbfTable::openTableCursor() {
         parseFilter(m_filterText);
         m_tempBuffer = allocateRowBuffer();
         m_rowReadBuffer = allocateRowBuffer();
-        m_cursor = std::make_unique<DbfCursor>(m_dbfFile.get());
+        if (!installCursor(completeIndexFileName(m_indexName), 0)) m_indexName.clear();
         moveCursorToStart();
     } catch (...) {
         closeTableCursor();
@@ -218,6 +218,7 @@ void DbfTable::closeTableCursor() {
     m_filterExpression.reset();
     unbindFields();
     destroyDefaultFields();
+    m_indexCursor = nullptr;
     m_cursor.reset();
     m_dbfFile.reset();
     m_editingRecNo = -1;

@@ -21,6 +21,7 @@
 namespace dataset {
 
 class VirtualCursor;
+class IndexCursor;
 
 enum DbfOpenMode { omNormal, omAutoCreate, omTemporary };
 
@@ -33,6 +34,9 @@ using LocateOptions = std::uint8_t;
 // The kinds of files getFileNames lists.
 enum DbfFileKind : std::uint8_t { dfDbf = 1, dfMemo = 2, dfIndex = 4 };
 using DbfFileKinds = std::uint8_t;
+// Options of an index made by addIndex.
+enum IndexOption : std::uint8_t { ixUnique = 1, ixDescending = 2 };
+using IndexOptions = std::uint8_t;
 enum DbfStorage { stoFile, stoMemory };
 
 class DbfTable : public DataSet {
@@ -143,6 +147,31 @@ public:
     Variant lookup(std::string_view keyFields, const std::vector<Variant>& keyValues,
                    std::string_view resultField) override;
 
+    // --- index order
+    // An open index by name (a tag of the production index, or an .ndx file name, completed
+    // against the table's folder); a name that matches no open index selects physical order
+    // and then reads empty.
+    const std::string& indexName() const { return m_indexName; }
+    void setIndexName(std::string_view name);
+    // The key expression of the selected index; writing selects the open index with that key.
+    std::string indexFieldNames() const;
+    void setIndexFieldNames(std::string_view keyExpression);
+    // A name ending in ".ndx" makes an .ndx file, any other name a tag of the production index
+    // (created, and linked from the header, when the table has none). forExpression limits a
+    // tag to the records for which it holds.
+    void addIndex(std::string_view name, std::string_view keyExpression, IndexOptions options = 0,
+                  std::string_view forExpression = {});
+    void deleteIndex(std::string_view name);
+    void openIndexFile(std::string_view fileName);
+    void closeIndexFile(std::string_view fileName);
+    void regenerateIndexes();
+    // False when the table had no production index.
+    bool deleteMdxFile();
+    std::vector<std::string> getIndexNames() const;
+    // The .ndx files in the table's folder.
+    std::vector<std::string> getAllIndexFiles() const;
+    std::vector<std::string> getFileNames(DbfFileKinds kinds) const;
+
     // --- other rows, for controls that show many at once
     // Runs read with field access meaning record physicalRecNo, without moving the current row,
     // touching the row window or sending notifications. False (read not run) when that record
@@ -212,6 +241,14 @@ private:
                                 LocateOptions options);
     bool matchLocateValue(const Field& field, const Variant& value, LocateOptions options, bool lastKey) const;
     std::vector<Field*> keyFieldList(std::string_view keyFields) const;
+    // Found or not through the index; nothing when the index cannot take the value.
+    std::optional<bool> locateByIndex(IndexCursor& cursor, const Variant& value, LocateOptions options);
+    std::string completeIndexFileName(std::string_view name) const;
+    // Puts a cursor of the named index (physical order for none) in place, standing on the
+    // physical row it is given; false when there is no such index.
+    bool installCursor(const std::string& indexName, int physicalRecNo);
+    void selectIndex();
+    void selectPhysicalOrder();
     void refreshSingleRow();
     void refetchAfterPack(int newRecNo);
     int liveRecNoAfterPack(int recNo);
@@ -255,6 +292,10 @@ private:
     std::optional<dbf::index::Expression> m_filterExpression;
     bool m_findRecordFilter = false;
     int m_locateRecNo = -1;
+
+    // Index order.
+    std::string m_indexName;
+    IndexCursor* m_indexCursor = nullptr;
 };
 
 }  // namespace dataset

@@ -93,7 +93,12 @@ void DbfTable::packTable() {
     }
     batchStart();
     try {
+        // The rebuilt table reopens its index files as new objects: an index cursor is made
+        // again for them.
+        const std::string indexName = m_indexCursor != nullptr ? completeIndexFileName(m_indexName) : std::string();
+        if (!indexName.empty()) installCursor({}, 0);
         m_dbfFile->restructureTable(nullptr, true);
+        if (!indexName.empty() && !installCursor(indexName, 0)) m_indexName.clear();
         refetchAfterPack(newRecNo);
     } catch (...) {
         try {

@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include <cmath>
+
 #include "dataset/dbf_table.h"
+#include "dataset/index_cursor.h"
 #include "dataset/row_buffer.h"
+#include "dbf/index/index_files.h"
+#include "dbf/index/julian_date.h"
 #include "dataset/virtual_cursor.h"
 #include "dataset/value_text.h"
 
@@ -42,6 +47,19 @@ std::string upperAscii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
     return text;
+}
+
+std::string trimmedText(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return upperAscii(std::string(text));
+}
+
+// An index can answer a search when it holds a key for every record in record order among
+// equal keys: a unique index or one with a condition leaves records out.
+bool indexServesSearch(const dbf::index::IndexTag& tag, std::string_view keyFields) {
+    return !tag.options().unique && tag.options().forExpression.empty() &&
+           trimmedText(tag.expression()) == trimmedText(keyFields);
 }
 
 }  // namespace
@@ -106,9 +124,76 @@ bool DbfTable::locateBySequentialScan(const std::vector<Field*>& keys, const std
     return found;
 }
 
-bool DbfTable::locateRow(std::string_view, const std::vector<Field*>& keys, const std::vector<Variant>& keyValues,
-                         LocateOptions options) {
+bool DbfTable::locateRow(std::string_view keyFields, const std::vector<Field*>& keys,
+                         const std::vector<Variant>& keyValues, LocateOptions options) {
+    // An index compares case as stored, so a case-insensitive search scans.
+    if ((options & loCaseInsensitive) == 0 && keys.size() == 1 && keyValues.size() == 1 && !isNull(keyValues[0])) {
+        if (m_indexCursor != nullptr && indexServesSearch(m_indexCursor->tag(), keyFields)) {
+            std::optional<bool> found = locateByIndex(*m_indexCursor, keyValues[0], options);
+            if (found) return *found;
+        } else if ((options & loPartialKey) == 0) {
+            // A partial key finds the first row in key order; another index than the browsing
+            // order's would then answer another row than the scan, so only whole keys use it.
+            for (const dbf::IndexName& index : m_dbfFile->indexNames()) {
+                dbf::index::TaggedIndexFile* file = dbf::index::findIndexFile(*m_dbfFile, index.name);
+                dbf::index::IndexTag* tag = dbf::index::findIndex(*m_dbfFile, index.name);
+                if (file == nullptr || tag == nullptr || !indexServesSearch(*tag, keyFields)) continue;
+                IndexCursor cursor(*m_dbfFile, *file, *tag);
+                std::optional<bool> found = locateByIndex(cursor, keyValues[0], options);
+                if (!found) break;
+                if (*found) m_locateRecNo = cursor.physicalRecNo();
+                return *found;
+            }
+        }
+    }
     return locateBySequentialScan(keys, keyValues, options);
+}
+
+std::optional<bool> DbfTable::locateByIndex(IndexCursor& cursor, const Variant& value, LocateOptions options) {
+    const dbf::index::IndexTag& tag = cursor.tag();
+    const bool partial = (options & loPartialKey) != 0;
+    std::string key;
+    try {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            if (tag.expressionType() != dbf::index::ValueType::vtCharacter) return std::nullopt;
+            const std::string fileText = translate(*text, true);
+            // A partial key finds every key that begins with it; a whole one is padded.
+            key = partial ? fileText : tag.keyFromValue(dbf::index::Value::character(fileText));
+            if (partial && key.size() > static_cast<std::size_t>(tag.format().length)) return std::nullopt;
+        } else if (const auto number = variantNumber(value)) {
+            if (tag.expressionType() != dbf::index::ValueType::vtNumeric) return std::nullopt;
+            key = tag.keyFromValue(dbf::index::Value::numeric(*number));
+        } else if (const auto* date = std::get_if<DateTime>(&value)) {
+            if (tag.expressionType() != dbf::index::ValueType::vtDate) return std::nullopt;
+            key = tag.keyFromValue(dbf::index::Value::date(
+                dbf::index::kDateTimeEpochJulianDay + static_cast<dbf::index::JulianDay>(std::floor(date->days))));
+        } else {
+            return std::nullopt;
+        }
+    } catch (const dbf::ExpressionParserError&) {
+        return std::nullopt;  // a value the key cannot hold: the scan decides
+    }
+    if (!cursor.search(key, partial ? dbf::index::SearchType::stGreaterEqual : dbf::index::SearchType::stEqual))
+        return false;
+    char* buffer = m_tempBuffer.get();
+    for (;;) {
+        if (cursor.physicalRecNo() == 0 || cursor.compareCurrent(key) != 0) return false;
+        const int recNo = cursor.physicalRecNo();
+        if (!m_dbfFile->isRecordPresent(recNo) ||
+            m_dbfFile->readRecord(recNo, RowBufferHeader::image(buffer)) != static_cast<int>(imageSize()))
+            return false;
+        bool candidate = m_showDeleted || RowBufferHeader::image(buffer)[0] != '*';
+        if (candidate && m_filtered) {
+            // Unlike a bare index search, a filtered table only finds the rows it shows.
+            RowBufferHeader::setPhysicalRecNo(buffer, recNo);
+            RowBufferHeader::setSequentialRecNo(buffer, 0);
+            RowBufferHeader::setBookmarkFlag(buffer, bfCurrent);
+            calculateFields(buffer);
+            candidate = acceptRowByFilter(buffer);
+        }
+        if (candidate) return true;
+        if (!cursor.next()) return false;
+    }
 }
 
 bool DbfTable::locate(std::string_view keyFields, const std::vector<Variant>& keyValues, LocateOptions options) {

@@ -77,8 +77,9 @@ void DbfTable::moveCursorToStart() { m_cursor->first(); }
 void DbfTable::moveCursorToEnd() { m_cursor->last(); }
 
 void DbfTable::moveCursorToRow(char* buffer) {
+    // By physical number: in index order a row's place changes when its key or another row does.
     if (RowBufferHeader::bookmarkFlag(buffer) != bfInserted)
-        m_cursor->setSequentialRecNo(RowBufferHeader::sequentialRecNo(buffer));
+        m_cursor->setPhysicalRecNo(RowBufferHeader::physicalRecNo(buffer));
 }
 
 void DbfTable::moveCursorToBookmark(const Bookmark& bookmark) {

@@ -1,0 +1,80 @@
+// Index order for the table object over the index layer's tag cursor.
+#include "dataset/index_cursor.h"
+
+#include <vector>
+
+#include "dbf/dbf_file.h"
+
+namespace dataset {
+
+IndexCursor::IndexCursor(dbf::DbfFile& table, dbf::index::TaggedIndexFile& file, dbf::index::IndexTag& tag)
+    : VirtualCursor(&table), m_table(table), m_file(file), m_tag(tag), m_cursor(file, tag) {
+    first();
+}
+
+int IndexCursor::physicalRecNo() const { return m_cursor.onEntry() ? static_cast<int>(m_cursor.recNo()) : 0; }
+
+std::int64_t IndexCursor::sequentialRecNo() const {
+    if (!m_place) m_place = m_cursor.sequentialNumber();
+    return *m_place;
+}
+
+std::int64_t IndexCursor::sequentialRecordCount() { return m_cursor.count(); }
+
+void IndexCursor::setPhysicalRecNo(int recNo) {
+    m_place.reset();
+    if (recNo <= 0 || !m_table.isRecordPresent(recNo)) {
+        m_cursor.first();
+        return;
+    }
+    std::vector<char> image(static_cast<std::size_t>(m_table.recordSize()));
+    if (m_table.readRecord(recNo, image.data()) != m_table.recordSize() ||
+        !m_cursor.gotoRecord(static_cast<std::uint32_t>(recNo), image.data()))
+        m_cursor.first();
+}
+
+void IndexCursor::setSequentialRecNo(std::int64_t recNo) {
+    m_place.reset();
+    m_cursor.setSequentialNumber(recNo);
+}
+
+bool IndexCursor::next() {
+    const bool moved = m_cursor.next();
+    if (m_place && moved) ++*m_place;
+    else m_place.reset();
+    return moved;
+}
+
+bool IndexCursor::prev() {
+    const bool moved = m_cursor.prior();
+    if (m_place && moved) --*m_place;
+    else m_place.reset();
+    return moved;
+}
+
+void IndexCursor::first() {
+    m_cursor.first();
+    m_place = 0;
+}
+
+void IndexCursor::last() {
+    m_cursor.last();
+    m_place.reset();
+}
+
+bool IndexCursor::search(std::string_view key, dbf::index::SearchType type) {
+    m_place.reset();
+    return m_cursor.search(key, type);
+}
+
+void IndexCursor::setRange(std::string low, std::string high) {
+    m_cursor.setRange(std::move(low), std::move(high));
+    m_place = 0;
+}
+
+void IndexCursor::cancelRange() {
+    m_cursor.cancelRange();
+    m_place.reset();
+}
+
+}  // namespace dataset

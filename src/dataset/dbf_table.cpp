@@ -214,6 +214,7 @@ void DbfTable::openTableCursor() {
 void DbfTable::closeTableCursor() {
     m_tempBuffer.reset();
     m_rowReadBuffer.reset();
+    m_keyBuffer.reset();
     m_filterBuffer = nullptr;
     m_filterExpression.reset();
     unbindFields();
@@ -345,7 +346,11 @@ void DbfTable::setBookmarkData(char* buffer, const Bookmark& bookmark) {
         std::memcpy(buffer + RowBufferHeader::kPhysicalRecNo, bookmark.data(), sizeof(std::int32_t));
 }
 
-char* DbfTable::stateBuffer(DataSetState state) const { return state == dsFilter ? m_filterBuffer : nullptr; }
+char* DbfTable::stateBuffer(DataSetState state) const {
+    if (state == dsFilter) return m_filterBuffer;
+    if (state == dsSetKey) return m_keyBuffer.get();
+    return nullptr;
+}
 
 // ---- field values ----
 

@@ -17,6 +17,8 @@
 #include "dbf/dbf_file.h"
 #include "dbf/dbf_globals.h"
 #include "dbf/index/expression.h"
+#include "dbf/index/index_tag.h"
+#include "dbf/index/tag_cursor.h"
 
 namespace dataset {
 
@@ -172,6 +174,27 @@ public:
     std::vector<std::string> getAllIndexFiles() const;
     std::vector<std::string> getFileNames(DbfFileKinds kinds) const;
 
+    // --- keys and ranges in the selected index (without one they do nothing and answer false)
+    // Enters dsSetKey: field writes fill a blank key record until Post or Cancel.
+    void setKey();
+    // Searches the key of the current buffer (the key record in dsSetKey): equal, or the first
+    // key at or after it.
+    bool gotoKey();
+    void gotoNearest();
+    // A value's whole key; a text's key is partial for a character index (it finds the keys
+    // it begins), a number's or a date's (as YYYYMMDD) text otherwise. Answers whether the
+    // row made current fits the key for the search type; a failed stEqual search stays.
+    bool searchKey(const Variant& value, dbf::index::SearchType type, bool keyIsAnsi = true);
+    bool searchKeyPChar(std::string_view text, dbf::index::SearchType type, bool keyIsAnsi = true);
+    // Only the rows whose key lies between low and high (texts as partial keys); to the first.
+    void setRange(const Variant& low, const Variant& high, bool keyIsAnsi = true);
+    void setRangePChar(std::string_view low, std::string_view high, bool keyIsAnsi = true);
+    void cancelRange();
+    std::string extractKey();
+    int compareKeys(std::string_view a, std::string_view b) const;
+    int keySize() const;
+    std::string prepareKey(const Variant& value);
+
     // --- other rows, for controls that show many at once
     // Runs read with field access meaning record physicalRecNo, without moving the current row,
     // touching the row window or sending notifications. False (read not run) when that record
@@ -244,6 +267,12 @@ private:
     // Found or not through the index; nothing when the index cannot take the value.
     std::optional<bool> locateByIndex(IndexCursor& cursor, const Variant& value, LocateOptions options);
     std::string completeIndexFileName(std::string_view name) const;
+    std::optional<std::string> keyForValue(const dbf::index::IndexTag& tag, const Variant& value, bool partial,
+                                           bool translateText);
+    std::optional<std::string> keyForText(std::string_view text, bool keyIsAnsi);
+    bool gotoCurrentKey(dbf::index::SearchType type);
+    bool searchIndexKey(const std::string& key, dbf::index::SearchType type);
+    void applyRange(const std::string& low, const std::string& high);
     // Puts a cursor of the named index (physical order for none) in place, standing on the
     // physical row it is given; false when there is no such index.
     bool installCursor(const std::string& indexName, int physicalRecNo);
@@ -296,6 +325,7 @@ private:
     // Index order.
     std::string m_indexName;
     IndexCursor* m_indexCursor = nullptr;
+    std::unique_ptr<char[]> m_keyBuffer;
 };
 
 }  // namespace dataset

@@ -150,29 +150,10 @@ bool DbfTable::locateRow(std::string_view keyFields, const std::vector<Field*>& 
 }
 
 std::optional<bool> DbfTable::locateByIndex(IndexCursor& cursor, const Variant& value, LocateOptions options) {
-    const dbf::index::IndexTag& tag = cursor.tag();
     const bool partial = (options & loPartialKey) != 0;
-    std::string key;
-    try {
-        if (const auto* text = std::get_if<std::string>(&value)) {
-            if (tag.expressionType() != dbf::index::ValueType::vtCharacter) return std::nullopt;
-            const std::string fileText = translate(*text, true);
-            // A partial key finds every key that begins with it; a whole one is padded.
-            key = partial ? fileText : tag.keyFromValue(dbf::index::Value::character(fileText));
-            if (partial && key.size() > static_cast<std::size_t>(tag.format().length)) return std::nullopt;
-        } else if (const auto number = variantNumber(value)) {
-            if (tag.expressionType() != dbf::index::ValueType::vtNumeric) return std::nullopt;
-            key = tag.keyFromValue(dbf::index::Value::numeric(*number));
-        } else if (const auto* date = std::get_if<DateTime>(&value)) {
-            if (tag.expressionType() != dbf::index::ValueType::vtDate) return std::nullopt;
-            key = tag.keyFromValue(dbf::index::Value::date(
-                dbf::index::kDateTimeEpochJulianDay + static_cast<dbf::index::JulianDay>(std::floor(date->days))));
-        } else {
-            return std::nullopt;
-        }
-    } catch (const dbf::ExpressionParserError&) {
-        return std::nullopt;  // a value the key cannot hold: the scan decides
-    }
+    const std::optional<std::string> found = keyForValue(cursor.tag(), value, partial, true);
+    if (!found) return std::nullopt;  // a value the key cannot hold: the scan decides
+    const std::string& key = *found;
     if (!cursor.search(key, partial ? dbf::index::SearchType::stGreaterEqual : dbf::index::SearchType::stEqual))
         return false;
     char* buffer = m_tempBuffer.get();

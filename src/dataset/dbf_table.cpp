@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "dataset/dbf_cursor.h"
+#include "dataset/dbf_master_link.h"
 #include "dataset/row_buffer.h"
 #include "dataset/table_folder.h"
 #include "dbf/code_page_conversion.h"
@@ -29,10 +30,16 @@ DbfTable::DbfTable(std::string name)
     : DataSet(std::move(name)), m_languageId(dbf::DbfGlobals::instance().defaultCreateLangId()) {
     // Tables with a production index or .ndx files open only with the index files known.
     dbf::index::installIndexFiles();
+    m_masterLink = std::make_unique<DbfMasterLink>(*this);
+    m_masterLink->onMasterChange = [this] { masterChanged(); };
+    m_masterLink->onMasterDisable = [this] { masterDisabled(); };
     setFilePath("");
 }
 
-DbfTable::~DbfTable() { closeForDestruction(); }
+DbfTable::~DbfTable() {
+    closeForDestruction();
+    m_masterLink.reset();
+}
 
 // ---- where the table is ----
 
@@ -204,6 +211,7 @@ void DbfTable::openTableCursor() {
         m_tempBuffer = allocateRowBuffer();
         m_rowReadBuffer = allocateRowBuffer();
         if (!installCursor(completeIndexFileName(m_indexName), 0)) m_indexName.clear();
+        else checkMasterRange();
         moveCursorToStart();
     } catch (...) {
         closeTableCursor();

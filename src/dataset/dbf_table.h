@@ -24,6 +24,8 @@ namespace dataset {
 
 class VirtualCursor;
 class IndexCursor;
+class DataSource;
+class DbfMasterLink;
 
 enum DbfOpenMode { omNormal, omAutoCreate, omTemporary };
 
@@ -195,6 +197,16 @@ public:
     int keySize() const;
     std::string prepareKey(const Variant& value);
 
+    // --- master link: the rows whose selected index key equals the value of MasterFields (an
+    // expression over the master table's fields) on the master's current row
+    DataSource* masterSource() const;
+    // Refuses a source this table feeds, directly or through other details.
+    void setMasterSource(DataSource* source);
+    const std::string& masterFields() const;
+    void setMasterFields(std::string_view text);
+    const DbfMasterLink& masterLink() const { return *m_masterLink; }
+    void checkMasterRange();
+
     // --- other rows, for controls that show many at once
     // Runs read with field access meaning record physicalRecNo, without moving the current row,
     // touching the row window or sending notifications. False (read not run) when that record
@@ -273,6 +285,8 @@ private:
     bool gotoCurrentKey(dbf::index::SearchType type);
     bool searchIndexKey(const std::string& key, dbf::index::SearchType type);
     void applyRange(const std::string& low, const std::string& high);
+    void masterChanged();
+    void masterDisabled();
     // Puts a cursor of the named index (physical order for none) in place, standing on the
     // physical row it is given; false when there is no such index.
     bool installCursor(const std::string& indexName, int physicalRecNo);
@@ -326,6 +340,7 @@ private:
     std::string m_indexName;
     IndexCursor* m_indexCursor = nullptr;
     std::unique_ptr<char[]> m_keyBuffer;
+    std::unique_ptr<DbfMasterLink> m_masterLink;
 };
 
 }  // namespace dataset

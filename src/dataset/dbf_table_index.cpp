@@ -71,6 +71,7 @@ void DbfTable::selectIndex() {
         recNo = std::max(1, m_cursor->physicalRecNo());
     }
     if (!installCursor(completeIndexFileName(m_indexName), recNo)) m_indexName.clear();
+    else checkMasterRange();
     if (state() == dsBrowse) {
         cursorPosChanged();
         resync(0);

@@ -18,7 +18,12 @@ std::optional<std::string> typedDateText(std::string_view typed) {
     const std::string text = codecs::foldPersianDigits(typed);
     if (trimBlanks(text).empty()) return text;
     if (!isPersianDateText(text)) return std::nullopt;
-    return calendar::reformatPersianDate(kStoredDatePattern, text);
+    std::string stored = calendar::reformatPersianDate(kStoredDatePattern, text);
+    // A year typed with three digits ("099") stores as "0099…", which reads back through the
+    // two-digit-year window as another year: such a date cannot be stored faithfully.
+    if (!isPersianDateText(stored) || calendar::reformatPersianDate(kStoredDatePattern, stored) != stored)
+        return std::nullopt;
+    return stored;
 }
 
 }  // namespace editor

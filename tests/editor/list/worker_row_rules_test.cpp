@@ -254,6 +254,7 @@ TEST_F(WorkerRowRules, DatesAreStoredAsEightDigits) {
         {"۱۴۰۲/۰۷/۰۱", "14020701"}, {"99/5/1", "13990501"},     {"13990115", "13990115"},
         {"1399/13/01", nullptr},    {"hello", nullptr},         {"", "00000000"},
         {"   ", "00000000"},        {"ab", nullptr},            {"1399/05/01/", "13990501"},
+        {"099 / 5/1", nullptr},  // would store 00990501, which reads back as 1399
     };
     openList(document, folder, generateSampleList({.workers = 1}));
     for (const char* name : {"DSW_SDATE", "DSW_EDATE", "DSW_IDATE", "DSW_BDATE"}) {

@@ -195,6 +195,17 @@ void MemoFile::writeMemo(int& blockNo, int readSize, std::string_view src)
     blockNo = static_cast<int>(first);
 }
 
+void MemoFile::removeAllMemos()
+{
+    if (!active() || recordSize() <= 0) return;
+    HeaderBlockLock lock(*this);
+    if (isSharedAccess()) loadHeader();
+    stream()->setSize(static_cast<std::int64_t>(firstDataBlock()) * recordSize());
+    storeFirstFreeBlock(static_cast<std::uint32_t>(firstDataBlock()));
+    writeHeader();
+    storeHeader();
+}
+
 // The first of `needed` free blocks: the next-free pointer, unless it cannot be right. A pointer
 // into the header area (0 in a damaged file) or past the end of the file would overwrite the
 // header or a memo, or make a huge file; the end of the file is always free.

@@ -56,6 +56,10 @@ public:
     // than it has moves to the next free block. Raises DbfError "Memo file locked." when another
     // opener keeps the header block locked past the lock wait limit.
     virtual void writeMemo(int& blockNo, int readSize, std::string_view src);
+    // Drops every memo: the file is cut after its header area and the next free block is the
+    // first one after it (the table was emptied). Raises DbfError "Memo file locked." like
+    // writeMemo.
+    virtual void removeAllMemos();
     // The stand-in for a missing memo file.
     virtual bool isNull() const { return false; }
 
@@ -143,6 +147,7 @@ public:
     bool unlockRange(std::uint64_t, std::uint64_t) override { return true; }
     void readMemo(int, std::string& dest) override { dest.clear(); }
     void writeMemo(int& blockNo, int, std::string_view) override { blockNo = 0; }
+    void removeAllMemos() override {}
     bool isNull() const override { return true; }
     int blockLengthFromHeader() const override { return 0; }
     std::int64_t lengthFromBlockHeader() const override { return 0; }

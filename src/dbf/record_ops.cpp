@@ -351,6 +351,8 @@ void DbfFile::zap()
     setHeaderRecordCount(0);
     writeHeader();
     storeHeader();
+    // No record refers to a memo any more.
+    if (m_memoFile) m_memoFile->removeAllMemos();
     regenerateIndexes();
 }
 

@@ -192,6 +192,22 @@ TEST(MemoWrite, ShorterTextReusesItsBlocksLongerTextMovesToTheNextFreeBlock)
     }
 }
 
+TEST(MemoWrite, ZapEmptiesTheMemoFileToo)
+{
+    for (const auto& [level, blockSize] : {std::pair{xBaseIII, 512}, {xBaseIV, 1024}, {xFoxPro, 64}}) {
+        TempDir dir;
+        MemoTable t(dir, level, blockSize);
+        t.append("a", std::string(3000, 'a'));
+        const std::int64_t first = t.block(1);
+        t.table->zap();
+        EXPECT_EQ(t.table->recordCount(), 0);
+        EXPECT_EQ(t.memoBytes().size(), static_cast<std::size_t>(std::max(blockSize, 512))) << level;
+        t.append("b", "bee");
+        EXPECT_EQ(t.block(1), first) << "the first block again";
+        EXPECT_EQ(t.memo(1), "bee");
+    }
+}
+
 // A memo file written by hand: header, then blocks.
 std::string dbaseMemoFile(int blockSize, std::uint32_t nextFree, const std::vector<std::string>& blocks)
 {

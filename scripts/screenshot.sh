@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
-# Starts the real editor under Xvfb, answers its file dialog as a user would (typing the path of
-# a worker file whose header file is missing, in a folder with blanks and Persian letters), and
-# saves a screenshot of the missing-partner message box, so anyone can look at what users see.
-#   scripts/screenshot.sh [output.png]      (default: build/screenshots/missing-partner.png)
-# The editor is built in build/ like run.sh does, unless TARNWELL_EXE names a built one.
+# Starts the real editor under Xvfb, answers its file dialog as a user would (typing a path in a
+# folder with blanks and Persian letters), and saves a screenshot, so anyone can look at what
+# users see:
+#   scripts/screenshot.sh [SCENARIO] [output.png]
+#     window           (default) the editor window on a copy of samples/layout1
+#     window-layout0   the editor window on a copy of samples/layout0
+#     missing-partner  a worker file alone in its folder: the missing-header message box
+# The default output is build/screenshots/SCENARIO.png. The editor is built in build/ like
+# run.sh does, unless TARNWELL_EXE names a built one. SCREEN sets the virtual screen's size
+# (default 1280x800).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-out=${1:-build/screenshots/missing-partner.png}
+scenario=window
+if [[ $# -gt 0 && $1 != *.png ]]; then
+  scenario=$1
+  shift
+fi
+case $scenario in
+  window | window-layout0 | missing-partner) ;;
+  *) echo "unknown scenario '$scenario' (window, window-layout0, missing-partner)" >&2; exit 2 ;;
+esac
+out=${1:-build/screenshots/$scenario.png}
 [[ $out = /* ]] || out=$root/$out
+screen=${SCREEN:-1280x800}
 
 scripts/install-deps.sh test
 exe=${TARNWELL_EXE:-}
@@ -28,20 +43,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A worker file alone in its folder: the editor must say that the header file is missing.
 folder="$work/ليست مهر 1403"
 mkdir -p "$folder"
-if [[ -f samples/layout1/DSKWOR00.DBF ]]; then
-  cp samples/layout1/DSKWOR00.DBF "$folder/"
-else
-  printf 'placeholder' >"$folder/DSKWOR00.DBF"
-fi
+case $scenario in
+  window) cp samples/layout1/DSKKAR00.DBF samples/layout1/DSKWOR00.DBF "$folder/" ;;
+  window-layout0) cp samples/layout0/DSKKAR00.DBF samples/layout0/DSKWOR00.DBF "$folder/" ;;
+  missing-partner) cp samples/layout1/DSKWOR00.DBF "$folder/" ;;  # the editor must say the header is missing
+esac
 
 # A free display number.
 display=99
 while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
 export DISPLAY=:$display
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
@@ -59,21 +73,46 @@ wait_for_window() {  # name pattern -> window id
   return 1
 }
 
-# The file dialog: focus its window and type the path into the name field, then Enter.
+# The file dialog: focus its window, type the path into the name field, then Enter. xdotool now
+# and then drops a Persian letter; the dialog then says the file is not there, and the path is
+# typed again.
 dialog=$(wait_for_window "انتخاب فايل تامين اجتماعي")
 sleep 0.5
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 15 "$folder/DSKWOR00.DBF"
-sleep 0.3
-xdotool key Return
+accepted=
+for _ in 1 2 3; do
+  xdotool windowfocus --sync "$dialog"
+  xdotool key ctrl+a
+  xdotool type --delay 25 "$folder/DSKWOR00.DBF"
+  sleep 0.3
+  xdotool key Return
+  for _ in $(seq 30); do
+    xdotool search --onlyvisible --name "انتخاب فايل تامين اجتماعي" >/dev/null 2>&1 || { accepted=1; break; }
+    sleep 0.1
+  done
+  [[ -n $accepted ]] && break
+  xdotool key Return  # closes the dialog's message about the mistyped name
+  sleep 0.3
+done
+[[ -n $accepted ]] || { echo "the file dialog did not take the path" >&2; exit 1; }
 
-# The message box, captioned "خطا".
-box=$(wait_for_window "^خطا$")
-sleep 0.7
 mkdir -p "$(dirname "$out")"
-import -window root "$out"
+if [[ $scenario == missing-partner ]]; then
+  # The message box, captioned "خطا", over the empty editor window.
+  box=$(wait_for_window "^خطا$")
+  sleep 0.7
+  import -window root "$out"
+  xdotool windowfocus --sync "$box" key Return || true
+else
+  # Without a window manager nothing maximises the window: give it the whole screen, as a
+  # maximised window has, then let it draw.
+  window=$(wait_for_window "ويرايشگر فايل ليست تامين اجتماعي")
+  xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" "${screen%x*}" "${screen#*x}" || true
+  sleep 1.5
+  if grep -v -q XDG_RUNTIME_DIR "$work/editor.log"; then
+    echo "the editor said:" >&2
+    cat "$work/editor.log" >&2
+  fi
+  import -window "$window" "$out"
+fi
 echo "saved $out"
-
-# Answer the box and close the editor.
-xdotool windowfocus --sync "$box" key Return || true
 sleep 0.3

@@ -63,11 +63,13 @@ bool ctrlDelete(int key, Qt::KeyboardModifiers shift) {
 }
 
 // Cells of 16- and 32-bit integer fields are right-justified; others keep the grid's alignment.
+// Right means the right edge of the cell in this right-to-left window too (Qt would mirror a
+// plain AlignRight to the left), where the units of numbers of different lengths line up.
 void rightJustifyIntegerCell(const grids::GridCell& cell, grids::DrawCellParams& params) {
     if (cell.field == nullptr) return;
     const dataset::FieldType type = cell.field->dataType();
     if (type == dataset::ftSmallint || type == dataset::ftInteger)
-        params.alignment = (params.alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
+        params.alignment = (params.alignment & ~Qt::AlignHorizontal_Mask) | kRightJustified;
 }
 
 }  // namespace
@@ -146,7 +148,7 @@ void EditorWindow::createComponents() {
     sdbgW->setEditingEnabled(true);
     sdbgW->setConfirmDelete(true);
     sdbgW->setCancelOnExit(true);
-    sdbgW->setColumns(workerGridColumns());
+    sdbgW->setColumns(workerGridColumns(sdbgW->font()));
     sdbgW->setFrozenColumnCount(frozenWorkerColumns());
     sdbgW->setFooterRowCount(1);
     sdbgW->setFooterFont(designFont(kFooterFontPixels));

@@ -4,16 +4,27 @@
 
 #include "grids/field_column.h"
 
+#include <QFont>
+
 #include <vector>
 
 namespace editor {
 
 // Columns of sdbgW from the first (next to the row indicator) to the last; titles are left empty
 // so that each shows its field's display label (which differs between the layouts for DSW_TOTL).
-std::vector<grids::FieldColumn> workerGridColumns();
+// The designed widths fit the digits of the design's font; font is what the grid draws with.
+std::vector<grids::FieldColumn> workerGridColumns(const QFont& font);
+
+// A designed column width for the font given: the design measured its columns in Tahoma at 11
+// pixels, whose digits are 6 pixels wide; fonts with wider digits (DejaVu Sans where Tahoma is
+// not installed) get proportionally wider columns, so that a national code or a date still fits.
+int fittedColumnWidth(int designedWidth, const QFont& font);
 
 // Rows of sdbgK from top to bottom, labels from the fields' display labels.
 std::vector<grids::FieldColumn> headerGridRows();
+
+// Right-justified text: at the right edge of its cell also in a right-to-left window.
+inline constexpr Qt::Alignment kRightJustified = Qt::AlignRight | Qt::AlignAbsolute;
 
 // What the date columns' editors take: a date typed whole ("1399/01/15"), which the date fields'
 // input hook turns into the eight stored digits.

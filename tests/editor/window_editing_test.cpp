@@ -255,6 +255,9 @@ TEST_F(WindowEditing, ClosingPostsTheHeaderAndTheWorkerRowBeingEdited) {
     clickHeaderValue(win->header(), "DSK_DISC");
     typeText(u("ليست اصلاحي"));
     pressKey(Qt::Key_Return);
+    clickHeaderValue(win->header(), "DSK_PRATE");
+    typeText(u("۵"));  // a Persian digit, stored as 5
+    pressKey(Qt::Key_Return);
     EXPECT_EQ(win->header().dataSource()->dataSet()->state(), dsEdit);
     clickCell(grid(), 2, "DSW_OCP");
     typeText(u("راننده"));
@@ -267,6 +270,7 @@ TEST_F(WindowEditing, ClosingPostsTheHeaderAndTheWorkerRowBeingEdited) {
 
     Json expected = before;
     expected["header"][0]["DSK_DISC"] = storedIranSystem("ليست اصلاحي");
+    expected["header"][0]["DSK_PRATE"] = 5;
     expected["workers"][2]["DSW_OCP"] = storedIranSystem("راننده");
     EXPECT_EQ(differences(stored(), expected), "[]");
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -143,7 +144,13 @@ TEST(WindowLayout, WorkerColumnsHaveTheDesignedWidthsAndTheDerivedTotalIsReadOnl
         {"PER_NATCOD", 73}, {"DSW_FNAME", 63}, {"DSW_LNAME", 74}, {"DSW_ID1", 81}, {"DSW_SDATE", 55},
         {"DSW_DD", 29}, {"DSW_PRATE", 53}, {"DSW_IDPLC", 121}, {"DSW_OCP", 158}, {"DSW_MM", 24},
     };
-    for (const auto& [field, width] : widths) EXPECT_EQ(workers.columnWidth(field), width) << field;
+    // Designed for Tahoma's 6-pixel digits; as wide again as the grid's font needs.
+    const double digit = QFontMetricsF(workers.font()).horizontalAdvance(QLatin1Char('0'));
+    for (const auto& [field, width] : widths) EXPECT_EQ(workers.columnWidth(field), qRound(width * digit / 6.0)) << field;
+    // A national code and a date fit their columns whole.
+    const QFontMetrics metrics(workers.font());
+    EXPECT_LT(metrics.horizontalAdvance("0013542419"), workers.columnWidth("PER_NATCOD") - 4);
+    EXPECT_LT(metrics.horizontalAdvance("13991230"), workers.columnWidth("DSW_SDATE") - 4);
     QStringList order = workers.visualColumnOrder();
     EXPECT_EQ(order.mid(0, 5), (QStringList{"PER_NATCOD", "DSW_FNAME", "DSW_LNAME", "DSW_ID1", "DSW_SDATE"}));
     EXPECT_EQ(order.size(), 27);
@@ -207,23 +214,30 @@ TEST(WindowLayout, SixteenAndThirtyTwoBitIntegerCellsAreRightJustified) {
             const grids::GridCell cell{0, header.fieldRow(c.field), &headerTable.fieldByName(c.field)};
             header.onAdvDrawDataCell(header, cell, params);
         }
-        EXPECT_EQ(params.alignment, c.rightJustified ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter))
+        // Right-justified means the right edge also in this right-to-left window.
+        EXPECT_EQ(params.alignment, c.rightJustified ? (Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter)
+                                                     : (Qt::AlignLeft | Qt::AlignVCenter))
             << c.field;
     }
 
-    // On screen, in this right-to-left grid, the days lie at the opposite end of their cell from
-    // where the wage starts.
+    // On screen, a day count hugs the right edge of its cell, where the units of a column of
+    // numbers line up. The grid itself would put it there too in a right-to-left window; the
+    // handler keeps it there whatever the grid's own default.
     grids::DataGridView& view = *workers.view();
-    view.scrollTo(workers.model()->index(1, columnOf(workers, "DSW_ROOZ")));
+    const QModelIndex days = workers.model()->index(1, columnOf(workers, "DSW_DD"));
+    view.scrollTo(days);
+    settle();
     const QImage image = view.viewport()->grab().toImage();
-    const QRect days = view.visualRect(workers.model()->index(1, columnOf(workers, "DSW_DD")));
-    const QRect wage = view.visualRect(workers.model()->index(1, columnOf(workers, "DSW_ROOZ")));
-    const auto [daysLeft, daysRight] = inkSpan(image, days);
-    const auto [wageLeft, wageRight] = inkSpan(image, wage);
-    ASSERT_GE(daysLeft, 0);
-    ASSERT_GE(wageLeft, 0);
-    EXPECT_LT(daysLeft - days.left(), days.right() - daysRight);  // trailing end: the left
-    EXPECT_LT(wage.right() - wageRight, wageLeft - wage.left());  // leading end: the right
+    const QRect cell = view.visualRect(days);
+    const auto [inkLeft, inkRight] = inkSpan(image, cell);
+    ASSERT_GE(inkLeft, 0);
+    EXPECT_LT(cell.right() - inkRight, inkLeft - cell.left());
+
+    // Labels of integer rows of the header grid are right-justified too.
+    for (const char* field : {"DSK_KIND", "DSK_NUM", "DSK_PRATE"})
+        EXPECT_EQ(header.fieldRow(field)->titleAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute)
+            << field;
+    EXPECT_EQ(header.fieldRow("DSK_NAME")->titleAlignment(), Qt::Alignment());
 }
 
 }  // namespace

@@ -5,11 +5,9 @@
 
 #include "dialogs/persian_font.h"
 #include "dialogs/rtl_message_dlg.h"
-#include "editor/date_editor_length.h"
 #include "editor/error_display.h"
 #include "editor/handler_guard.h"
 #include "editor/list_grid_columns.h"
-#include "editor/list/scope_exit.h"
 #include "editor/list_pairing.h"
 #include "editor/pin_pictures.h"
 #include "dataset/field.h"
@@ -160,7 +158,6 @@ void EditorWindow::createComponents() {
     sdbgW->onAdvDrawDataCell = [this](QWidget& sender, const grids::GridCell& cell, grids::DrawCellParams& params) {
         sdbgWAdvDrawDataCell(sender, cell, params);
     };
-    new DateEditorLength(*sdbgW);
 
     // Header grid: the one header row is edited in place, never inserted or deleted.
     sdbgK->setAllowedOperations(grids::alopUpdate);
@@ -248,18 +245,10 @@ void EditorWindow::openListFiles() {
     case PairingStatus::WorkerMissing:
         dialogs::rtlMessageDlg(QString::fromStdString(outcome.message), dialogs::mtError, {dialogs::mbOK}, 0);
         return;
-    case PairingStatus::Paired: {
-        // Also when only the header opened.
-        ScopeExit reapply([this] { applyLayoutVisibility(); });
+    case PairingStatus::Paired:
         m_document.openList(outcome.pair.folder, outcome.pair.headerName, outcome.pair.workerName);
         return;
     }
-    }
-}
-
-void EditorWindow::applyLayoutVisibility() {
-    for (const auto& [name, visible] : m_workerColumnVisible) sdbgW->setColumnVisible(name, visible);
-    for (const auto& [name, visible] : m_headerRowVisible) sdbgK->setRowVisible(name, visible);
 }
 
 // ---- the panel
@@ -314,10 +303,7 @@ void EditorWindow::setWorkerColumnVisible(std::string_view fieldName, bool visib
     const QString name = QString::fromUtf8(fieldName.data(), qsizetype(fieldName.size()));
     for (int column = 0; column < sdbgW->columnCount(); ++column) {
         const QString& shown = sdbgW->model()->column(column).fieldName();
-        if (shown == name) {
-            sdbgW->setColumnVisible(shown, visible);
-            m_workerColumnVisible[shown] = visible;
-        }
+        if (shown == name) sdbgW->setColumnVisible(shown, visible);
     }
 }
 
@@ -325,10 +311,7 @@ void EditorWindow::setHeaderRowVisible(std::string_view fieldName, bool visible)
     const QString name = QString::fromUtf8(fieldName.data(), qsizetype(fieldName.size()));
     for (int row = 0; row < sdbgK->fieldRowCount(); ++row) {
         const QString& shown = sdbgK->model()->fieldRow(row).fieldName();
-        if (shown == name) {
-            sdbgK->setRowVisible(shown, visible);
-            m_headerRowVisible[shown] = visible;
-        }
+        if (shown == name) sdbgK->setRowVisible(shown, visible);
     }
 }
 

@@ -13,7 +13,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <map>
 
 class QFrame;
 class QToolButton;
@@ -53,9 +52,6 @@ private:
     void openListFiles();
     void createComponents();
     void placePinButtons();
-    // The grids rebuild their columns and rows when the tables open, forgetting what was hidden
-    // before; the visibility the document asked for is applied again once they are open.
-    void applyLayoutVisibility();
 
     // ListGrids: what the document asks of the two grids, by exact field name.
     void setWorkerColumnVisible(std::string_view fieldName, bool visible) override;
@@ -74,10 +70,6 @@ private:
     QToolButton* btnUnPin = nullptr;
     grids::VerticalDataGrid* sdbgK = nullptr;
     grids::DataGrid* sdbgW = nullptr;
-
-    // What the document asked to show or hide, by field name.
-    std::map<QString, bool> m_workerColumnVisible;
-    std::map<QString, bool> m_headerRowVisible;
 
     // Width of pVertical when the window was shown; the panel opens to it again.
     std::int32_t m_verticalWidth = 0;

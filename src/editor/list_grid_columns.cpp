@@ -29,6 +29,8 @@ std::vector<grids::FieldColumn> workerGridColumns(const QFont& font) {
     for (const LayoutField& field : gridPlacementOrder(ListTable::Worker)) {
         grids::FieldColumn column(fieldName(field.name));
         if (field.grid.width > 0) column.setWidth(fittedColumnWidth(field.grid.width, font));
+        // A date is typed whole, "1399/01/15"; the date fields' input hook stores its eight digits.
+        if (rowRuleFor(field.name) == RowRule::Date) column.setEditorLength(kTypedDateLength);
         if (field.grid.flags & kReadOnlyCell) {
             // A derived amount: shown on the button face and never typed into.
             column.setReadOnly(true);
@@ -47,10 +49,6 @@ std::vector<grids::FieldColumn> headerGridRows() {
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-bool isDateColumn(const grids::FieldColumn& column) {
-    return rowRuleFor(column.fieldName().toStdString()) == RowRule::Date;
 }
 
 }  // namespace editor

@@ -27,10 +27,7 @@ std::vector<grids::FieldColumn> headerGridRows();
 inline constexpr Qt::Alignment kRightJustified = Qt::AlignRight | Qt::AlignAbsolute;
 
 // What the date columns' editors take: a date typed whole ("1399/01/15"), which the date fields'
-// input hook turns into the eight stored digits.
+// input hook turns into the eight stored digits (the fields themselves are eight wide).
 inline constexpr int kTypedDateLength = 10;
-
-// Whether a worker column holds a Persian date.
-bool isDateColumn(const grids::FieldColumn& column);
 
 }  // namespace editor

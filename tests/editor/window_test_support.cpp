@@ -96,19 +96,6 @@ dataset::DataSet& OpenWindow::workerTable() const {
     return *table;
 }
 
-namespace {
-
-void clickCellOnce(grids::DataGrid& grid, int row, int column) {
-    grids::DataGridView* view = grid.isFrozenColumn(column) ? grid.frozenView() : grid.view();
-    const QModelIndex index = grid.model()->index(row, column);
-    settle();
-    view->scrollTo(index);
-    settle();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
-}
-
-}  // namespace
-
 int columnOf(const grids::DataGrid& grid, const char* field) {
     const int column = grid.columnIndex(QString::fromLatin1(field));
     EXPECT_GE(column, 0) << field;
@@ -117,10 +104,12 @@ int columnOf(const grids::DataGrid& grid, const char* field) {
 
 void clickCell(grids::DataGrid& grid, int row, const char* field) {
     const int column = columnOf(grid, field);
-    // A press on another row first scrolls back to the current column (a fault of the grid,
-    // reported); the user then clicks the wanted cell once more.
-    if (row != grid.currentRow()) clickCellOnce(grid, row, column);
-    clickCellOnce(grid, row, column);
+    grids::DataGridView* view = grid.isFrozenColumn(column) ? grid.frozenView() : grid.view();
+    const QModelIndex index = grid.model()->index(row, column);
+    settle();
+    view->scrollTo(index);
+    settle();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
 }
 
 void clickHeaderValue(grids::VerticalDataGrid& grid, const char* field) {

@@ -114,6 +114,39 @@ TEST_F(WindowEditing, NewRowTypedAndLeftIsWrittenWithItsAmountsAndCountedInTheHe
     EXPECT_EQ(checkTotals(list->folder()), "consistent");
 }
 
+TEST_F(WindowEditing, RefusedValueShowsTheErrorDisplayAndEscLeavesTheFilesAlone) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"PER_NATCOD", "0013542418", "شماره ملي اشتباه است."},  // wrong check digit
+        {"DSW_SDATE", "۱۳۹۹/۱۳/۴۰", "تاريخ اشتباه است."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        open();
+        clickCell(grid(), 4, c.field);
+        boxes.expect("OK");
+        typeText(u(c.typed));
+        pressKey(Qt::Key_Return);
+        const SeenBoxes seen = boxes.takeSeen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].title, u("تامين اجتماعي"));
+        EXPECT_EQ(seen[0].message, u(c.message));
+        reactivate(win->window());
+        EXPECT_EQ(workerState(), dsEdit);
+        EXPECT_EQ(cellText(4, c.field), QString());  // the refused value is emptied
+        // The first Esc takes back the typed text still in the cell, the second the row's edit.
+        pressKey(Qt::Key_Escape);
+        EXPECT_FALSE(grid().isEditing());
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(workerState(), dsBrowse);
+        EXPECT_EQ(differences(stored(), before), "[]");
+    }
+}
+
 TEST_F(WindowEditing, EscTakesBackAnEditAndTheHeaderItHadAlreadyChanged) {
     open();
     const QString days = cellText(2, "DSW_DD");
@@ -158,6 +191,38 @@ TEST_F(WindowEditing, CtrlDeleteOnASavedRowDeletesItOnlyWhenAnsweredYes) {
         EXPECT_EQ(checkTotals(list->folder()), "consistent");
         EXPECT_EQ(grid().model()->rowCount(), kSampleWorkers - 1);
     }
+}
+
+TEST_F(WindowEditing, CtrlDeleteWhileAnotherProgramHoldsTheFileSaysWhyAndKeepsTheRow) {
+    open();
+    PeerProgram peer;
+    ASSERT_EQ(peer.send("open " + list->workerFile()), "ok");
+    const QString name = cellText(3, "DSW_LNAME");
+    clickCell(grid(), 3, "DSW_LNAME");
+    boxes.expect("Yes");
+    boxes.expect("OK");
+    pressKey(Qt::Key_Delete, Qt::ControlModifier);
+    const SeenBoxes seen = boxes.takeSeen();
+    ASSERT_EQ(seen.size(), 2u);  // the question once, then why the row could not go
+    EXPECT_EQ(seen[0].message, u(kDeleteQuestion));
+    EXPECT_EQ(seen[1].title, u("تامين اجتماعي"));
+    reactivate(win->window());
+    // Nothing is lost: the row is back, unmarked, and the header still counts it.
+    EXPECT_EQ(differences(stored(), before), "[]");
+    EXPECT_EQ(workerState(), dsBrowse);
+    EXPECT_EQ(grid().model()->rowCount(), kSampleWorkers);
+    EXPECT_EQ(cellText(3, "DSW_LNAME"), name);
+
+    // Once the other program lets go, the same keys delete the row.
+    ASSERT_EQ(peer.send("close"), "ok");
+    clickCell(grid(), 3, "DSW_LNAME");
+    boxes.expect("Yes");
+    pressKey(Qt::Key_Delete, Qt::ControlModifier);
+    expectConfirmation(boxes.takeSeen(), "Yes");
+    Json expectedWorkers = before["workers"];
+    expectedWorkers.erase(3);
+    EXPECT_EQ(differences(stored()["workers"], expectedWorkers), "[]");
+    EXPECT_EQ(checkTotals(list->folder()), "consistent");
 }
 
 TEST_F(WindowEditing, CtrlDeleteOnAnEditedRowCancelsTheEditAndKeepsTheRow) {

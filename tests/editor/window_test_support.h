@@ -79,6 +79,22 @@ private:
     grids::VerticalDataGrid* m_header = nullptr;
 };
 
+// A second program holding a list file: the list tests' peer (one command a line, "ok" or
+// "error ..." back), started with fork and exec and ended when this goes.
+class PeerProgram {
+public:
+    PeerProgram();
+    ~PeerProgram();
+    PeerProgram(const PeerProgram&) = delete;
+    PeerProgram& operator=(const PeerProgram&) = delete;
+    std::string send(const std::string& command);
+
+private:
+    int m_pid = -1;
+    int m_toPeer = -1;
+    int m_fromPeer = -1;
+};
+
 // Model column of a field in the worker grid (fails the test when there is none).
 int columnOf(const grids::DataGrid& grid, const char* field);
 // Clicks a cell of the worker grid in whichever view shows it (frozen columns lie on top).

@@ -137,6 +137,8 @@ std::unique_ptr<dbf::DbfFile> DbfTable::createFileObject(dbf::PagedFileMode mode
         const bool creating = mode == dbf::pfExclusiveCreate || mode == dbf::pfReadWriteCreate;
         if (m_userStream == nullptr && !m_ownStream) m_ownStream = std::make_unique<dbf::MemoryStream>();
         file->setStream(m_userStream != nullptr ? m_userStream : m_ownStream.get());
+        if (!m_memoStream) m_memoStream = std::make_unique<dbf::MemoryStream>();
+        file->setMemoStream(m_memoStream.get());
         file->setMode(creating ? dbf::pfMemoryCreate : dbf::pfMemoryOpen);
     }
     file->setAutoCreate(false);
@@ -220,6 +222,7 @@ void DbfTable::openTableCursor() {
 }
 
 void DbfTable::closeTableCursor() {
+    releaseBlobStreams();
     m_tempBuffer.reset();
     m_rowReadBuffer.reset();
     m_keyBuffer.reset();
@@ -369,6 +372,14 @@ bool DbfTable::getFieldData(const Field& field, void* buffer, bool nativeFormat)
     if (field.fieldNo() > 0) {
         const int column = field.fieldNo() - 1;
         const dbf::DbfFieldDef& def = m_dbfFile->fieldDefs()[column];
+        if (def.storesInMemoFile() && isBlobType(field.dataType())) {
+            // A memo has a value when the record holds a block number, or, while a written memo
+            // waits for the row to be posted, when that text is not empty.
+            if (const DbfBlobStream* pending = row == activeBuffer() ? pendingBlobStream(column) : nullptr)
+                return pending->size() > 0;
+            std::int32_t block = 0;
+            return m_dbfFile->getFieldData(column, dbf::ftInteger, image, &block, false) && block > 0;
+        }
         if (buffer != nullptr && isStringType(field.dataType()) && static_cast<int>(field.dataSize()) < def.size() + 1) {
             // A declared size below the file's: read the whole value, hand over its beginning.
             std::string whole(static_cast<std::size_t>(def.size()) + 1, '\0');

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dataset/data_set.h"
+#include "dataset/dbf_blob_stream.h"
 #include "dbf/dbf_file.h"
 #include "dbf/dbf_globals.h"
 #include "dbf/index/expression.h"
@@ -132,6 +133,12 @@ public:
     // Creates the table file from FieldDefs (at TableLevel, with LanguageID).
     void createTable();
 
+    // --- memo fields
+    // The memo stream of a memo field ("M", "G", and "B" below FoxPro) on the current row (see
+    // dbf_blob_stream.h). bmWrite and bmReadWrite need edit or insert state; bmWrite starts
+    // empty. What is written reaches the memo file when the row is posted.
+    BlobStreamRef createBlobStream(Field& field, BlobStreamMode mode);
+
     // --- filters and searches
     const std::string& filter() const { return m_filterText; }
     // Parses the text first: an expression that does not parse leaves the old filter.
@@ -249,6 +256,8 @@ protected:
     void loadFieldDefsFromFile() override;
     bool getFieldData(const Field& field, void* buffer, bool nativeFormat) override;
     void setFieldData(Field& field, const void* buffer, bool nativeFormat) override;
+    std::string readBlob(const Field& field) override;
+    void writeBlob(Field& field, std::string_view data) override;
     std::string translate(std::string_view text, bool toFile) override;
     unsigned ansiCodePage() const override;
     void doBeforeScroll() override;
@@ -258,7 +267,17 @@ protected:
     bool isDatabaseError(const std::exception& error) const override;
 
 private:
+    friend class DbfBlobStream;
+
     std::unique_ptr<dbf::DbfFile> createFileObject(dbf::PagedFileMode mode);
+    // Memo streams.
+    bool isMemoColumn(int column) const;
+    DbfBlobStream* pendingBlobStream(int column) const;
+    std::string memoOfImage(int column, const char* image, bool translateText, int* fileSize);
+    void blobStreamReleased(DbfBlobStream& stream);
+    void cancelBlobStreams();
+    void commitBlobStreams(char* image);
+    void releaseBlobStreams();
     bool fileExists() const;
     void createMissingTable();
     void copyFieldDefsFromFile();
@@ -313,12 +332,16 @@ private:
     dbf::Stream* m_userStream = nullptr;
     // The stream a stoMemory table without a caller's stream is created in and kept.
     std::unique_ptr<dbf::MemoryStream> m_ownStream;
+    // The memo data of a stoMemory table, kept from open to open like its records.
+    std::unique_ptr<dbf::MemoryStream> m_memoStream;
     dbf::DateTimeHandling m_dateTimeHandling = dbf::dtBDETimeStamp;
     bool m_storeDefs = false;
 
     // While open.
     std::unique_ptr<dbf::DbfFile> m_dbfFile;
     std::unique_ptr<VirtualCursor> m_cursor;
+    // One per field of the file, made on first use (slot FieldNo - 1).
+    std::vector<std::shared_ptr<DbfBlobStream>> m_blobStreams;
     std::unique_ptr<char[]> m_tempBuffer;
     // The buffer readPhysicalRow reads into, apart from the scans' scratch buffer.
     std::unique_ptr<char[]> m_rowReadBuffer;

@@ -8,6 +8,7 @@ namespace dataset {
 
 void DbfTable::beginRowEdit() {
     m_editingRecNo = m_cursor->physicalRecNo();
+    cancelBlobStreams();
     try {
         // With a one-row window the lock step may re-read the row from a re-read shared buffer.
         m_dbfFile->lockRecord(m_editingRecNo, RowBufferHeader::image(activeBuffer()), bufferCount() == 1);
@@ -23,6 +24,7 @@ void DbfTable::writeRowImage(bool checkRequired) {
     if (checkRequired) checkRequiredValues();
     char* buffer = activeBuffer();
     char* image = RowBufferHeader::image(buffer);
+    commitBlobStreams(image);
     if (state() == dsEdit) {
         m_dbfFile->unlockRecord(m_editingRecNo, image);
         m_editingRecNo = -1;
@@ -39,6 +41,7 @@ void DbfTable::writeRowImage(bool checkRequired) {
 }
 
 void DbfTable::abandonRowEdit() {
+    cancelBlobStreams();
     if (m_editingRecNo >= 0) {
         m_dbfFile->unlockPage(m_editingRecNo);
         m_editingRecNo = -1;

@@ -176,6 +176,10 @@ public:
     void openIndexFile(std::string_view fileName);
     void closeIndexFile(std::string_view fileName);
     void regenerateIndexes();
+    // Write one index file anew, its pages in key order and without unused ones; nothing
+    // happens on a closed table.
+    void repageIndexFile(std::string_view fileName) { rewriteIndexFile(fileName); }
+    void compactIndexFile(std::string_view fileName) { rewriteIndexFile(fileName); }
     // False when the table had no production index.
     bool deleteMdxFile();
     std::vector<std::string> getIndexNames() const;
@@ -311,6 +315,8 @@ private:
     bool installCursor(const std::string& indexName, int physicalRecNo);
     void selectIndex();
     void selectPhysicalOrder();
+    void rewriteIndexFile(std::string_view fileName);
+    void findRowInRebuiltIndex();
     void refreshSingleRow();
     void refetchAfterPack(int newRecNo);
     int liveRecNoAfterPack(int recNo);

@@ -183,11 +183,26 @@ void DbfTable::regenerateIndexes() {
         throw;
     }
     m_dbfFile->setOnProgress(nullptr);
-    // The index cursor finds its row again in the rebuilt index.
-    if (m_indexCursor != nullptr) {
-        if (!isEmpty()) m_cursor->setPhysicalRecNo(RowBufferHeader::physicalRecNo(activeBuffer()));
-        cursorPosChanged();
-        resync(0);
+    findRowInRebuiltIndex();
+}
+
+// The index cursor finds its row again in a rebuilt index.
+void DbfTable::findRowInRebuiltIndex() {
+    if (m_indexCursor == nullptr || state() != dsBrowse) return;
+    if (!isEmpty()) m_cursor->setPhysicalRecNo(RowBufferHeader::physicalRecNo(activeBuffer()));
+    cursorPosChanged();
+    resync(0);
+}
+
+void DbfTable::rewriteIndexFile(std::string_view fileName) {
+    if (!m_dbfFile) return;
+    checkBrowseMode();
+    const std::string name = completeIndexFileName(fileName);
+    for (dbf::IndexFile* file : m_dbfFile->indexFiles()) {
+        if (file->fileName() != name) continue;
+        file->regenerate();
+        findRowInRebuiltIndex();
+        return;
     }
 }
 

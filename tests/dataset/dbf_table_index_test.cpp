@@ -219,7 +219,13 @@ TEST_F(DbfTableIndex, OrderStaysRightThroughEveryWritePath) {
             check("pack");
         }
     }
+    table->compactIndexFile("amount.ndx");
+    table->repageIndexFile(table->filePathFull() + "P.mdx");
+    check("rewritten");
+    table->regenerateIndexes();
+    check("regenerated");
     table->close();
+    table->compactIndexFile("amount.ndx");  // closed: nothing happens
     open();
     table->openIndexFile("amount.ndx");
     check("reopened");

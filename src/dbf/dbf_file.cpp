@@ -528,7 +528,7 @@ void DbfFile::finishCreate(DbfFieldDefs& fieldDefs, int memoSize)
         writeBytesAt(&terminator, 1, layout.areaStart + static_cast<std::int64_t>(count) * layout.size);
 
         if (hasBlob) {
-            if (m_dbfVersion == xBaseIII) h[kVersionOffset] = static_cast<char>(h[kVersionOffset] | 0x80);
+            if (m_dbfVersion == xBaseIII && !m_levelFourMemo) h[kVersionOffset] = static_cast<char>(h[kVersionOffset] | 0x80);
             else if (!foxPro) h[kVersionOffset] = static_cast<char>(h[kVersionOffset] | 0x88);
         }
         bytes::writeLE16(h + kRecordSizeOffset, static_cast<std::uint16_t>(offset));

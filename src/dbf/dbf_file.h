@@ -215,6 +215,9 @@ private:
     DateTimeHandling m_dateTimeHandling = dtBDETimeStamp;
     bool m_inCopyFrom = false;
     bool m_recordCountDirty = false;
+    // A level-3 table created with the level-4 memo bit (0x8B): the rebuilt copy of a level-4
+    // table without a language byte, which opens as level 3 but keeps level-4 memos.
+    bool m_levelFourMemo = false;
 };
 
 }  // namespace dbf

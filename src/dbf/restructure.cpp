@@ -112,6 +112,7 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
     copy->onIndexMissing = onIndexMissing;
     copy->onLocaleError = onLocaleError;
     copy->setDbfVersion(m_dbfVersion);
+    copy->m_levelFourMemo = m_dbfVersion == xBaseIII && memoLevel() != xBaseIII;
     copy->setFileLangId(m_fileLangId);
     copy->setDateTimeHandling(m_dateTimeHandling);
 

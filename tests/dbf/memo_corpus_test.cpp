@@ -92,6 +92,39 @@ TEST(CorpusMemo, DBaseIVMemoFile)
     EXPECT_EQ(t.memo(10, "MEMO"), "") << "no block number";
 }
 
+TEST(CorpusMemo, PackingADBaseIVTableKeepsItsVersionAndMemoLayout)
+{
+    // Version 0x8B without a language byte opens as level 3, yet its memos are level 4 ones.
+    TempDir dir;
+    for (const char* name : {"dbase_8b.dbf", "dbase_8b.dbt"})
+        std::filesystem::copy_file(fixturePath(std::string("dbf-corpus/infused_dbf/") + name), dir.file(name));
+    auto table = openTable(dir.file("dbase_8b.dbf"), pfExclusiveOpen);
+    std::vector<std::string> before;
+    std::string image(static_cast<std::size_t>(table->recordSize()), ' ');
+    for (int i = 1; i <= table->recordCount(); ++i) {
+        table->readRecord(i, image.data());
+        before.push_back(table->readMemoField(5, image.data()));
+    }
+    table->readRecord(2, image.data());
+    image[0] = '*';
+    table->writeRecord(2, image.data());
+    before.erase(before.begin() + 1);
+    table->restructureTable(nullptr, true);
+    table->close();
+
+    const std::string bytes = readFile(dir.file("dbase_8b.dbf"));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x8B);
+    EXPECT_EQ(bytes[29], 0) << "the language byte stays";
+    table = openTable(dir.file("dbase_8b.dbf"), pfReadOnly);
+    ASSERT_EQ(table->recordCount(), 9);
+    for (int i = 1; i <= table->recordCount(); ++i) {
+        table->readRecord(i, image.data());
+        EXPECT_EQ(table->readMemoField(5, image.data()), before[static_cast<std::size_t>(i - 1)]) << i;
+    }
+    const std::string memo = readFile(dir.file("dbase_8b.dbt"));
+    EXPECT_EQ(memo.substr(512, 4), std::string("\xFF\xFF\x08\x00", 4)) << "memos keep their block header";
+}
+
 TEST(CorpusMemo, FoxProMemoFilesOfBlockSizes64And512And1)
 {
     {

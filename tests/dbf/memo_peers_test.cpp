@@ -195,7 +195,9 @@ TEST(MemoPeers, TablesWithMemosWeWriteReadByDbfreadWithOurTexts)
         }
         // dbfread takes a level-4 block header's length (which counts the header itself) as the
         // text's length and so reads 8 bytes past the text: the blanks after it in its block.
+        // It also takes every level-4 memo file to have 512-byte blocks.
         ASSERT_EQ(read.size(), expected.size());
+        if (c.blockSize != 512) continue;
         for (const auto& [key, memo] : expected) {
             const std::string got = read.count(key) != 0 ? read.at(key) : std::string("<missing>");
             if (memo.empty()) {

@@ -28,7 +28,7 @@ bool isNumber(const QVariant& v) {
 }
 
 // QString::asprintf formats numbers the same in every locale ("." as decimal point).
-QString printfOne(const std::string& spec, auto value) { return QString::asprintf(spec.c_str(), value); }
+QString printfOne(const std::string& directive, auto value) { return QString::asprintf(directive.c_str(), value); }
 
 }  // namespace
 
@@ -46,9 +46,9 @@ QString formatMessage(const QString& fmt, const QVariantList& args) {
             continue;
         }
         // Collect flags, width and precision up to the conversion letter.
-        std::string spec = "%";
+        std::string directive = "%";
         qsizetype j = i + 1;
-        while (j < fmt.size() && QStringLiteral("-0123456789.").contains(fmt[j])) spec += char(fmt[j].unicode()), ++j;
+        while (j < fmt.size() && QStringLiteral("-0123456789.").contains(fmt[j])) directive += char(fmt[j].unicode()), ++j;
         if (j >= fmt.size() || next >= args.size()) invalidFormat(fmt);
         const char conv = char(fmt[j].unicode());
         const QVariant& value = args[next++];
@@ -58,11 +58,11 @@ QString formatMessage(const QString& fmt, const QVariantList& args) {
             int width = 0, precision = -1;
             bool left = false;
             std::size_t p = 1;
-            if (p < spec.size() && spec[p] == '-') left = true, ++p;
-            while (p < spec.size() && spec[p] == '0') ++p;
-            const std::size_t dot = spec.find('.', p);
-            width = std::stoi("0" + spec.substr(p, dot == std::string::npos ? std::string::npos : dot - p));
-            if (dot != std::string::npos) precision = std::stoi("0" + spec.substr(dot + 1));
+            if (p < directive.size() && directive[p] == '-') left = true, ++p;
+            while (p < directive.size() && directive[p] == '0') ++p;
+            const std::size_t dot = directive.find('.', p);
+            width = std::stoi("0" + directive.substr(p, dot == std::string::npos ? std::string::npos : dot - p));
+            if (dot != std::string::npos) precision = std::stoi("0" + directive.substr(dot + 1));
             QString text = value.toString();
             if (precision >= 0) text.truncate(precision);
             out += left ? text.leftJustified(width) : text.rightJustified(width);
@@ -70,15 +70,15 @@ QString formatMessage(const QString& fmt, const QVariantList& args) {
         }
         case 'd':
             if (!isInteger(value)) invalidFormat(fmt);
-            out += printfOne(spec + "lld", value.toLongLong());
+            out += printfOne(directive + "lld", value.toLongLong());
             break;
         case 'u': case 'x': case 'X':
             if (!isInteger(value)) invalidFormat(fmt);
-            out += printfOne(spec + "ll" + conv, value.toULongLong());
+            out += printfOne(directive + "ll" + conv, value.toULongLong());
             break;
         case 'e': case 'f': case 'g':
             if (!isNumber(value)) invalidFormat(fmt);
-            out += printfOne(spec + conv, value.toDouble());
+            out += printfOne(directive + conv, value.toDouble());
             break;
         default:
             invalidFormat(fmt);

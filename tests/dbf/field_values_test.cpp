@@ -19,9 +19,9 @@ using namespace test;
 // A table of one field, open in memory-like exclusive mode in a temporary folder.
 class OneField {
 public:
-    OneField(XBaseVersion level, FieldSpec spec)
+    OneField(XBaseVersion level, FieldSpec column)
     {
-        createTable(m_dir.file("t.dbf"), level, {spec});
+        createTable(m_dir.file("t.dbf"), level, {column});
         m_table = openTable(m_dir.file("t.dbf"), pfExclusiveOpen);
         m_image.assign(static_cast<std::size_t>(m_table->recordSize()), ' ');
     }
@@ -310,7 +310,7 @@ TEST(FieldValues, TypedValuesRoundTripThroughEveryNativeType)
 {
     struct Case {
         XBaseVersion level;
-        FieldSpec spec;
+        FieldSpec column;
         FieldValue value;
     };
     const Case cases[] = {
@@ -334,12 +334,12 @@ TEST(FieldValues, TypedValuesRoundTripThroughEveryNativeType)
         {xBaseVII, {"S", '@', 8}, DateTimeValue{{1999, 12, 31}, {12, 0, 1, 500}}},
     };
     for (const Case& c : cases) {
-        OneField f(c.level, c.spec);
+        OneField f(c.level, c.column);
         writeFieldValue(f.table(), 0, c.value, f.image());
-        EXPECT_EQ(readFieldValue(f.table(), 0, f.image()), c.value) << c.spec.type << " at " << c.level;
+        EXPECT_EQ(readFieldValue(f.table(), 0, f.image()), c.value) << c.column.type << " at " << c.level;
         writeFieldValue(f.table(), 0, FieldValue(), f.image());
-        if (c.level != xFoxPro || (c.spec.type != 'I' && c.spec.type != 'Y' && c.spec.type != 'B'))
-            EXPECT_EQ(readFieldValue(f.table(), 0, f.image()), FieldValue()) << c.spec.type << " emptied";
+        if (c.level != xFoxPro || (c.column.type != 'I' && c.column.type != 'Y' && c.column.type != 'B'))
+            EXPECT_EQ(readFieldValue(f.table(), 0, f.image()), FieldValue()) << c.column.type << " emptied";
     }
 }
 

@@ -37,13 +37,13 @@ void createTable(const std::string& name, XBaseVersion level, const std::vector<
     table.open();
     DbfFieldDefs defs;
     defs.setDbfVersion(level);
-    for (const FieldSpec& spec : fields) {
+    for (const FieldSpec& column : fields) {
         DbfFieldDef& def = defs.addFieldDef();
-        def.setFieldName(spec.name);
-        def.setSize(spec.size);
-        def.setPrecision(spec.decimals);
-        def.setNativeFieldType(spec.type);
-        if (def.nativeFieldType() == 0) throw std::runtime_error("bad type for " + spec.name);
+        def.setFieldName(column.name);
+        def.setSize(column.size);
+        def.setPrecision(column.decimals);
+        def.setNativeFieldType(column.type);
+        if (def.nativeFieldType() == 0) throw std::runtime_error("bad type for " + column.name);
     }
     table.finishCreate(defs, memoSize);
     table.close();

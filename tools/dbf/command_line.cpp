@@ -22,14 +22,14 @@ struct CommandSpec {
 
 const std::vector<CommandSpec>& commandSpecs()
 {
-    static const std::vector<CommandSpec> specs = {
+    static const std::vector<CommandSpec> commands = {
         {"info", Command::info, {}, {}},
         {"dump", Command::dump, {"--all", "--iran-system"}, {}},
         {"create", Command::create, {}, {"--level", "--lang", "--fields"}},
         {"append", Command::append, {"--iran-system"}, {}},
         {"pack", Command::pack, {}, {}},
     };
-    return specs;
+    return commands;
 }
 
 bool contains(const std::vector<std::string_view>& list, std::string_view item)
@@ -81,11 +81,11 @@ Invocation parseCommandLine(int argc, const char* const* argv)
     const std::string_view word = args[1];
     if (word == "--help" || word == "-h" || word == "help") return result;
 
-    const CommandSpec* spec = nullptr;
+    const CommandSpec* chosen = nullptr;
     for (const CommandSpec& candidate : commandSpecs())
-        if (candidate.word == word) spec = &candidate;
-    if (spec == nullptr) throw UsageError("unknown command \"" + std::string(word) + "\"");
-    result.command = spec->command;
+        if (candidate.word == word) chosen = &candidate;
+    if (chosen == nullptr) throw UsageError("unknown command \"" + std::string(word) + "\"");
+    result.command = chosen->command;
 
     bool haveFile = false;
     bool optionsEnded = false;
@@ -98,12 +98,12 @@ Invocation parseCommandLine(int argc, const char* const* argv)
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             const std::size_t equals = arg.find('=');
             const std::string_view name = arg.substr(0, equals);
-            if (contains(spec->flags, name) && equals == std::string_view::npos) {
+            if (contains(chosen->flags, name) && equals == std::string_view::npos) {
                 if (name == "--all") result.all = true;
                 if (name == "--iran-system") result.iranSystem = true;
                 continue;
             }
-            if (contains(spec->valueOptions, name)) {
+            if (contains(chosen->valueOptions, name)) {
                 std::string_view value;
                 if (equals != std::string_view::npos) {
                     value = arg.substr(equals + 1);

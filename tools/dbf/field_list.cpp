@@ -54,7 +54,7 @@ std::string upperAscii(std::string text)
 
 }  // namespace
 
-void parseFieldList(std::string_view spec, dbf::XBaseVersion level, dbf::DbfFieldDefs& defs)
+void parseFieldList(std::string_view fieldList, dbf::XBaseVersion level, dbf::DbfFieldDefs& defs)
 {
     defs.clear();
     defs.setDbfVersion(level);
@@ -64,7 +64,7 @@ void parseFieldList(std::string_view spec, dbf::XBaseVersion level, dbf::DbfFiel
     std::set<std::string> names;
     long recordSize = 1;
 
-    for (std::string_view item : split(spec, ',')) {
+    for (std::string_view item : split(fieldList, ',')) {
         const std::vector<std::string_view> parts = split(item, ':');
         if (item.empty() || parts.size() < 2 || parts.size() > 4)
             throw UsageError("field \"" + std::string(item) +

@@ -9,9 +9,9 @@
 
 namespace dbftool {
 
-// Fills defs (whose level is set first) from spec; raises UsageError for an item the table
+// Fills defs (whose level is set first) from fieldList; raises UsageError for an item the table
 // could not hold as written: an unknown type letter, a missing or impossible size or decimal
 // count, a name too long or given twice, a record or header too big.
-void parseFieldList(std::string_view spec, dbf::XBaseVersion level, dbf::DbfFieldDefs& defs);
+void parseFieldList(std::string_view fieldList, dbf::XBaseVersion level, dbf::DbfFieldDefs& defs);
 
 }  // namespace dbftool

@@ -411,30 +411,30 @@ const FunctionSpec* findFunction(std::string_view name, std::size_t position)
     return found;
 }
 
-NodePtr makeFunctionCall(const FunctionSpec& spec, std::vector<NodePtr> args, std::size_t position,
+NodePtr makeFunctionCall(const FunctionSpec& callee, std::vector<NodePtr> args, std::size_t position,
                          const CharacterRules& rules)
 {
     const auto given = static_cast<int>(args.size());
-    if (given < spec.minArgs || given > spec.maxArgs) {
-        std::string wanted = spec.maxArgs == 0 ? "no" : std::to_string(spec.minArgs);
-        if (spec.maxArgs != spec.minArgs) wanted += " to " + std::to_string(spec.maxArgs);
-        throw ExpressionError(std::string(spec.name) + "() takes " + wanted + " argument" +
-                                  (spec.maxArgs == 1 ? "" : "s") + ", not " + std::to_string(given),
+    if (given < callee.minArgs || given > callee.maxArgs) {
+        std::string wanted = callee.maxArgs == 0 ? "no" : std::to_string(callee.minArgs);
+        if (callee.maxArgs != callee.minArgs) wanted += " to " + std::to_string(callee.maxArgs);
+        throw ExpressionError(std::string(callee.name) + "() takes " + wanted + " argument" +
+                                  (callee.maxArgs == 1 ? "" : "s") + ", not " + std::to_string(given),
                               position);
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (!matches(spec.args[i], args[i]->type()))
-            throw ExpressionError(std::string(spec.name) + "() needs a " + std::string(kindName(spec.args[i])) + " " +
+        if (!matches(callee.args[i], args[i]->type()))
+            throw ExpressionError(std::string(callee.name) + "() needs a " + std::string(kindName(callee.args[i])) + " " +
                                       ordinal(i) + " argument, not " + std::string(valueTypeName(args[i]->type())),
                                   args[i]->position());
     }
-    const Shape shape = spec.shape(args, position);
-    return std::make_unique<FunctionNode>(spec, shape.type, shape.width, position, std::move(args), rules);
+    const Shape shape = callee.shape(args, position);
+    return std::make_unique<FunctionNode>(callee, shape.type, shape.width, position, std::move(args), rules);
 }
 
-FunctionNode::FunctionNode(const FunctionSpec& spec, ValueType type, int width, std::size_t position,
+FunctionNode::FunctionNode(const FunctionSpec& callee, ValueType type, int width, std::size_t position,
                            std::vector<NodePtr> args, const CharacterRules& rules)
-    : OperatorNode(type, width, position, std::move(args)), m_spec(spec), m_rules(rules)
+    : OperatorNode(type, width, position, std::move(args)), m_spec(callee), m_rules(rules)
 {
 }
 

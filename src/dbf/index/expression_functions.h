@@ -14,7 +14,7 @@ struct FunctionSpec;
 
 class FunctionNode final : public OperatorNode {
 public:
-    FunctionNode(const FunctionSpec& spec, ValueType type, int width, std::size_t position, std::vector<NodePtr> args,
+    FunctionNode(const FunctionSpec& callee, ValueType type, int width, std::size_t position, std::vector<NodePtr> args,
                  const CharacterRules& rules);
     bool isConstant() const override;
     std::string evalCharacter(const RecordContext& record) const override;
@@ -36,7 +36,7 @@ const FunctionSpec* findFunction(std::string_view name, std::size_t position);
 
 // The call with its arguments checked against the function's table entry; raises
 // ExpressionError for a wrong count or type, or a constant argument out of range.
-NodePtr makeFunctionCall(const FunctionSpec& spec, std::vector<NodePtr> args, std::size_t position,
+NodePtr makeFunctionCall(const FunctionSpec& callee, std::vector<NodePtr> args, std::size_t position,
                          const CharacterRules& rules);
 
 }  // namespace dbf::index

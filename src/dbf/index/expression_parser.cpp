@@ -309,8 +309,8 @@ private:
     NodePtr parseCall()
     {
         const Token name = take();
-        const FunctionSpec* spec = findFunction(name.spelling, name.position);
-        if (!spec) throw ExpressionError("unknown function '" + name.spelling + "'", name.position);
+        const FunctionSpec* callee = findFunction(name.spelling, name.position);
+        if (!callee) throw ExpressionError("unknown function '" + name.spelling + "'", name.position);
         take();  // (
         std::vector<NodePtr> args;
         if (!at(TokenKind::tkRightParen)) {
@@ -321,7 +321,7 @@ private:
             }
         }
         expectClose("to end the arguments of " + name.spelling + "()");
-        return finish(makeFunctionCall(*spec, std::move(args), name.position, *m_comparison.rules));
+        return finish(makeFunctionCall(*callee, std::move(args), name.position, *m_comparison.rules));
     }
 
     std::vector<Token> m_tokens;

@@ -1,12 +1,11 @@
 // Writing and reading small dBase III tables byte by byte.
 #include "dbf_test_files.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace dataset_test {
 
@@ -69,17 +68,6 @@ std::vector<std::string> readDbfRecords(const std::filesystem::path& path) {
         records.push_back(bytes.substr(at, recordSize));
     }
     return records;
-}
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarnwell-dataset-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(m_path, error);
 }
 
 }  // namespace dataset_test

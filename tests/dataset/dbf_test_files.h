@@ -1,11 +1,13 @@
-// Small dBase III tables written byte by byte for the dataset tests, in a temporary folder that
-// goes away with the test, so that what the table object reads is known independently of the
+// Small dBase III tables written byte by byte for the dataset tests (in a temporary folder that
+// goes away with the test), so that what the table object reads is known independently of the
 // engine that reads it.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace dataset_test {
 
@@ -29,18 +31,6 @@ void writeDbf(const std::filesystem::path& path, const std::vector<TestColumn>& 
 // first ("*" or " "), read straight from the file's bytes.
 std::vector<std::string> readDbfRecords(const std::filesystem::path& path);
 
-// A folder under the system's temporary folder, removed when the object goes.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    std::string folder() const { return m_path.string() + "/"; }
-
-private:
-    std::filesystem::path m_path;
-};
+using test_support::TempFolder;
 
 }  // namespace dataset_test

@@ -1,30 +1,13 @@
 // Helpers of the engine tests.
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <signal.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace dbf::test {
-
-TempDir::TempDir()
-{
-    char pattern[] = "/tmp/tarnwell-dbf-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code error;
-    std::filesystem::remove_all(m_path, error);
-}
 
 std::string readFile(const std::string& path)
 {
@@ -100,92 +83,5 @@ std::uint16_t le16(const std::string& bytes, std::size_t at)
 }
 
 std::string helperProgram() { return TARNWELL_BINARY_DIR "/tests/dbf/dbf_test_helper"; }
-
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
-    : ChildProcess(helperProgram(), arguments)
-{
-}
-
-ChildProcess::ChildProcess(const std::string& programName, const std::vector<std::string>& arguments)
-{
-    int input[2];
-    int output[2];
-    if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe failed");
-    m_pid = ::fork();
-    if (m_pid == -1) throw std::runtime_error("fork failed");
-    if (m_pid == 0) {
-        ::dup2(input[0], 0);
-        ::dup2(output[1], 1);
-        ::close(input[0]);
-        ::close(input[1]);
-        ::close(output[0]);
-        ::close(output[1]);
-        std::vector<char*> argv;
-        std::string program = programName;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = arguments;
-        for (std::string& a : copies) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(input[0]);
-    ::close(output[1]);
-    m_toChild = input[1];
-    m_fromChild = output[0];
-}
-
-ChildProcess::~ChildProcess()
-{
-    closeInput();
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGKILL);
-        wait();
-    }
-    if (m_fromChild != -1) ::close(m_fromChild);
-}
-
-std::string ChildProcess::readLine()
-{
-    for (;;) {
-        const std::size_t newline = m_pending.find('\n');
-        if (newline != std::string::npos) {
-            std::string line = m_pending.substr(0, newline);
-            m_pending.erase(0, newline + 1);
-            return line;
-        }
-        char buffer[256];
-        const ssize_t got = ::read(m_fromChild, buffer, sizeof buffer);
-        if (got <= 0) {
-            std::string rest = std::move(m_pending);
-            m_pending.clear();
-            return rest;
-        }
-        m_pending.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-void ChildProcess::writeLine(const std::string& line)
-{
-    const std::string text = line + "\n";
-    if (::write(m_toChild, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        throw std::runtime_error("write to child failed");
-}
-
-void ChildProcess::closeInput()
-{
-    if (m_toChild != -1) ::close(m_toChild);
-    m_toChild = -1;
-}
-
-int ChildProcess::wait()
-{
-    if (m_pid <= 0) return -1;
-    int status = 0;
-    ::waitpid(m_pid, &status, 0);
-    m_pid = -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + WTERMSIG(status);
-}
 
 }  // namespace dbf::test

@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
 namespace dbf::test {
 
-// A fresh folder under /tmp, removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using TempDir = test_support::TempFolder;
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
@@ -51,30 +42,16 @@ std::string tableBytes(const RawTable& table);
 std::uint32_t le32(const std::string& bytes, std::size_t at);
 std::uint16_t le16(const std::string& bytes, std::size_t at);
 
-// The helper program run as a second process; lines in and out through pipes.
-class ChildProcess {
-public:
-    explicit ChildProcess(const std::vector<std::string>& arguments);
-    // Another program than the helper.
-    ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    // The next line the child wrote (without its newline); empty at end of output.
-    std::string readLine();
-    void writeLine(const std::string& line);
-    void closeInput();
-    // Exit code (128 + signal when killed).
-    int wait();
-
-private:
-    int m_pid = -1;
-    int m_toChild = -1;
-    int m_fromChild = -1;
-    std::string m_pending;
-};
-
 std::string helperProgram();
+
+// The helper program run as a second process; lines in and out through pipes.
+class ChildProcess : public test_support::ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& arguments)
+        : test_support::ChildProcess(helperProgram(), arguments) {}
+    // Another program than the helper.
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+        : test_support::ChildProcess(program, arguments) {}
+};
 
 }  // namespace dbf::test

@@ -99,42 +99,7 @@ dataset::DataSet& OpenWindow::workerTable() const {
     return *table;
 }
 
-PeerProgram::PeerProgram() {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
-    m_pid = fork();
-    if (m_pid < 0) throw std::runtime_error("fork failed");
-    if (m_pid == 0) {
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-        execl(TARNWELL_LIST_PEER, TARNWELL_LIST_PEER, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    m_toPeer = in[1];
-    m_fromPeer = out[0];
-}
-
-PeerProgram::~PeerProgram() {
-    close(m_toPeer);  // the end of its input ends the peer
-    close(m_fromPeer);
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-}
-
-std::string PeerProgram::send(const std::string& command) {
-    const std::string line = command + "\n";
-    if (write(m_toPeer, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-        throw std::runtime_error("the peer does not listen");
-    std::string answer;
-    for (char c = 0; read(m_fromPeer, &c, 1) == 1;) {
-        if (c == '\n') return answer;
-        answer += c;
-    }
-    throw std::runtime_error("the peer ended");
-}
+PeerProgram::PeerProgram() : test_support::PeerProcess(TARNWELL_LIST_PEER) {}
 
 int columnOf(const grids::DataGrid& grid, const char* field) {
     const int column = grid.columnIndex(QString::fromLatin1(field));

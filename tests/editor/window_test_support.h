@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/editor_window.h"
+#include "support/peer_process.h"
 #include "temp_folder.h"
 
 #include <nlohmann/json.hpp>
@@ -81,18 +82,9 @@ private:
 
 // A second program holding a list file: the list tests' peer (one command a line, "ok" or
 // "error ..." back), started with fork and exec and ended when this goes.
-class PeerProgram {
+class PeerProgram : public test_support::PeerProcess {
 public:
     PeerProgram();
-    ~PeerProgram();
-    PeerProgram(const PeerProgram&) = delete;
-    PeerProgram& operator=(const PeerProgram&) = delete;
-    std::string send(const std::string& command);
-
-private:
-    int m_pid = -1;
-    int m_toPeer = -1;
-    int m_fromPeer = -1;
 };
 
 // Model column of a field in the worker grid (fails the test when there is none).

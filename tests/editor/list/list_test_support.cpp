@@ -1,9 +1,6 @@
 // The list tests' shared parts.
 #include "list_test_support.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -13,17 +10,6 @@
 #include <stdexcept>
 
 namespace editor::test {
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarnwell-list-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
 
 void GridRecorder::setWorkerColumnVisible(std::string_view fieldName, bool visible) {
     calls.push_back("worker-column " + std::string(fieldName) + (visible ? " shown" : " hidden"));
@@ -37,48 +23,7 @@ void GridRecorder::focusWorkerColumn(std::string_view fieldName) {
     calls.push_back("focus " + std::string(fieldName));
 }
 
-PeerProcess::PeerProcess() {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
-    m_pid = fork();
-    if (m_pid < 0) throw std::runtime_error("fork failed");
-    if (m_pid == 0) {
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(in[0]);
-        close(in[1]);
-        close(out[0]);
-        close(out[1]);
-        execl(TARNWELL_LIST_PEER, TARNWELL_LIST_PEER, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    m_toPeer = in[1];
-    m_fromPeer = out[0];
-}
-
-PeerProcess::~PeerProcess() {
-    if (m_toPeer >= 0) close(m_toPeer);  // end of input ends the peer
-    if (m_fromPeer >= 0) close(m_fromPeer);
-    if (m_pid > 0) {
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
-}
-
-std::string PeerProcess::send(const std::string& command) {
-    const std::string line = command + "\n";
-    if (write(m_toPeer, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-        throw std::runtime_error("the peer does not listen");
-    std::string answer;
-    char c = 0;
-    while (read(m_fromPeer, &c, 1) == 1) {
-        if (c == '\n') return answer;
-        answer += c;
-    }
-    throw std::runtime_error("the peer ended");
-}
+PeerProcess::PeerProcess() : test_support::PeerProcess(TARNWELL_LIST_PEER) {}
 
 namespace {
 

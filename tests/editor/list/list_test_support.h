@@ -3,30 +3,17 @@
 // check of the header against the worker file by python3-dbfread.
 #pragma once
 
-#include <sys/types.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editor/list/list_document.h"
 #include "editor/list/list_generator.h"
+#include "support/peer_process.h"
+#include "support/temp_folder.h"
 
 namespace editor::test {
 
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    // With a trailing "/", as the pairing hands folders on.
-    std::string folder() const { return m_path.string() + "/"; }
-    std::string file(const std::string& name) const { return folder() + name; }
-
-private:
-    std::filesystem::path m_path;
-};
+using test_support::TempFolder;
 
 // The grid calls the document made, in order, as text ("worker-column DSW_BDATE shown" ...).
 class GridRecorder : public ListGrids {
@@ -37,19 +24,10 @@ public:
     std::vector<std::string> calls;
 };
 
-// The second program (list_peer) with pipes on its standard input and output.
-class PeerProcess {
+// The second program (list_peer), one command and one answer at a time.
+class PeerProcess : public test_support::PeerProcess {
 public:
     PeerProcess();
-    ~PeerProcess();
-    PeerProcess(const PeerProcess&) = delete;
-    PeerProcess& operator=(const PeerProcess&) = delete;
-    std::string send(const std::string& command);
-
-private:
-    pid_t m_pid = -1;
-    int m_toPeer = -1;
-    int m_fromPeer = -1;
 };
 
 // What python3-dbfread reads from the pair: "consistent" when the header's count and totals

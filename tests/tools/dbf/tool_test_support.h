@@ -11,6 +11,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace dbftool_test {
 
 // Debian's own interpreter, whose modules are the peers (python3-dbf, python3-dbfread); the
@@ -62,19 +64,7 @@ ProcessResult runPython(std::string_view script, const std::vector<std::string>&
 std::string toolPath();
 std::string holderPath();
 
-// A folder under the system's temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    std::string file(std::string_view name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using test_support::TempFolder;
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);

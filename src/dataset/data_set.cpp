@@ -7,23 +7,11 @@
 
 #include "dataset/data_source.h"
 #include "dataset/field_factory.h"
+#include "dataset/scope_exit.h"
 
 namespace dataset {
 
 namespace {
-
-// Runs a cleanup when the scope is left, whether normally or by an error.
-template <typename F>
-class ScopeExit {
-public:
-    explicit ScopeExit(F f) : m_f(std::move(f)) {}
-    ~ScopeExit() { m_f(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F m_f;
-};
 
 bool isEditing(DataSetState state) { return state == dsEdit || state == dsInsert; }
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "dataset/database_error.h"
+#include "dataset/scope_exit.h"
 #include "editor/list/header_totals.h"
 #include "editor/list/list_arithmetic.h"
 #include "editor/list/list_tables.h"
-#include "editor/list/scope_exit.h"
 #include "editor/list/typed_text.h"
 
 namespace editor {
@@ -116,7 +116,7 @@ ListLayout ListDocument::probeLayout(const std::string& folder, const std::strin
     tmpDBF.close();
     tmpDBF.setFilePath(folder);
     tmpDBF.setTableName(workerName);
-    ScopeExit closeProbe([this] {
+    dataset::ScopeExit closeProbe([this] {
         try {
             tmpDBF.close();
         } catch (...) {

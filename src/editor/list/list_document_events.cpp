@@ -6,9 +6,9 @@
 #include <exception>
 
 #include "codecs/iran_system.h"
+#include "dataset/scope_exit.h"
 #include "editor/list/header_totals.h"
 #include "editor/list/list_arithmetic.h"
-#include "editor/list/scope_exit.h"
 #include "editor/list/typed_text.h"
 #include "editor/list/worker_row_rules.h"
 
@@ -35,7 +35,7 @@ constexpr CopiedFromHeader kCopiedOnInsert[] = {
 template <class Change>
 void ListDocument::withoutRowRules(Change&& change) {
     dsDSKWOR.onDataChange = nullptr;
-    ScopeExit reattach([this] { attachRowRules(); });
+    dataset::ScopeExit reattach([this] { attachRowRules(); });
     change();
 }
 
@@ -75,7 +75,7 @@ void ListDocument::DSKWOR1AfterPost(dataset::DataSet&) {
 
 void ListDocument::DSKWOR1AfterCancel(dataset::DataSet&) {
     if (m_recalling) return;
-    ScopeExit last([this] {
+    dataset::ScopeExit last([this] {
         m_currentRecordIsNew = false;
         clearSnapshots();
     });
@@ -118,7 +118,7 @@ void ListDocument::DSKWOR1AfterDelete(dataset::DataSet& table) {
         }
         std::rethrow_exception(failure);
     }
-    ScopeExit last([this] {
+    dataset::ScopeExit last([this] {
         m_currentRecordIsNew = false;
         clearSnapshots();
     });
@@ -128,7 +128,7 @@ void ListDocument::DSKWOR1AfterDelete(dataset::DataSet& table) {
 void ListDocument::recallDeletedRow(dataset::DbfTable& table) {
     m_recalling = true;
     const bool showDeleted = table.showDeleted();
-    ScopeExit restore([&] {
+    dataset::ScopeExit restore([&] {
         m_recalling = false;
         try {
             table.setShowDeleted(showDeleted);

@@ -1,12 +1,12 @@
-// Runs a function when the scope is left, whether normally or by an error: the list document's
-// way of restoring what a handler changed for its own duration.
+// Runs a function when the scope is left, whether normally or by an error: how the dataset and
+// the list document undo what they changed for the duration of one operation or handler.
 #pragma once
 
 #include <utility>
 
-namespace editor {
+namespace dataset {
 
-template <class F>
+template <typename F>
 class ScopeExit {
 public:
     explicit ScopeExit(F f) : m_f(std::move(f)) {}
@@ -18,4 +18,4 @@ private:
     F m_f;
 };
 
-}  // namespace editor
+}  // namespace dataset

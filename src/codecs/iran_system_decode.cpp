@@ -4,15 +4,13 @@
 #include "codecs/iran_system.h"
 
 #include "codecs/output_buffer.h"
+#include "codecs/reverse_line_scan.h"
 
 #include <array>
 #include <cstdint>
 
 namespace codecs {
 namespace {
-
-// What a byte does when the backward scan meets it outside any run.
-enum class ScanClass : std::uint8_t { Dropped, OpenParen, CloseParen, NumberRun, LatinRun, PersianRun, Copied };
 
 struct ByteRange {
     unsigned first;
@@ -145,11 +143,6 @@ constexpr auto kGlyphText = [] {
     return table;
 }();
 
-unsigned byteAt(std::string_view s, std::size_t i)
-{
-    return static_cast<unsigned char>(s[i]);
-}
-
 char numberRunCharacter(unsigned b)
 {
     if (b >= 128 && b <= 137) return static_cast<char>('0' + (b - 128));
@@ -207,14 +200,8 @@ void appendPersianRun(OutputBuffer& out, std::string_view stored, std::size_t be
     }
 }
 
-// Takes bytes backwards from position `end` - 1 while they belong to the run; returns where the
-// run begins.
-std::size_t runBegin(std::string_view stored, std::size_t end, const std::array<bool, 256>& member)
-{
-    std::size_t begin = end;
-    while (begin > 0 && member[byteAt(stored, begin - 1)]) --begin;
-    return begin;
-}
+constexpr ReverseScan kDecodeScan{kScanClass,      kIsNumberMember, kIsLatinMember,  kIsPersianMember,
+                                 appendNumberRun, appendLatinRun,  appendPersianRun};
 
 }  // namespace
 
@@ -223,37 +210,7 @@ std::string iranSystemToUnicode(std::string_view stored)
     // A byte gives at most four bytes of text (the ligature), plus the slack putUpToFour needs.
     OutputBuffer out;
     out.makeRoom(stored.size() * 4 + 4);
-    std::size_t end = stored.size();  // the scan stands on the byte before `end`
-    while (end > 0) {
-        const unsigned b = byteAt(stored, end - 1);
-        std::size_t begin = end - 1;
-        switch (kScanClass[b]) {
-        case ScanClass::Dropped:
-            break;
-        case ScanClass::OpenParen:
-            out.put(')');
-            break;
-        case ScanClass::CloseParen:
-            out.put('(');
-            break;
-        case ScanClass::NumberRun:
-            begin = runBegin(stored, end, kIsNumberMember);
-            appendNumberRun(out, stored, begin, end);
-            break;
-        case ScanClass::LatinRun:
-            begin = runBegin(stored, end, kIsLatinMember);
-            appendLatinRun(out, stored, begin, end);
-            break;
-        case ScanClass::PersianRun:
-            begin = runBegin(stored, end, kIsPersianMember);
-            appendPersianRun(out, stored, begin, end);
-            break;
-        case ScanClass::Copied:
-            out.put(static_cast<char>(b));  // control characters and ASCII punctuation only
-            break;
-        }
-        end = begin;
-    }
+    scanLineBackwards<kDecodeScan>(out, stored);
     return out.take();
 }
 

@@ -7,6 +7,7 @@
 #include "codecs/code_page.h"
 #include "codecs/output_buffer.h"
 #include "codecs/persian_digits.h"
+#include "codecs/reverse_line_scan.h"
 #include "codecs/utf8.h"
 
 #include <array>
@@ -212,8 +213,6 @@ constexpr auto kIsNonJoining = byteSet([](auto& s) {
     addRange(s, 48, 57), addRange(s, 65, 122);
 });
 
-enum class ScanClass : std::uint8_t { Dropped, OpenParen, CloseParen, NumberRun, LatinRun, PersianRun, Copied };
-
 constexpr auto kScanClass = [] {
     std::array<ScanClass, 256> classes{};
     classes.fill(ScanClass::Copied);
@@ -227,18 +226,6 @@ constexpr auto kScanClass = [] {
     classes[255] = ScanClass::Dropped;
     return classes;
 }();
-
-unsigned byteAt(std::string_view s, std::size_t i)
-{
-    return static_cast<unsigned char>(s[i]);
-}
-
-std::size_t runBegin(std::string_view line, std::size_t end, const std::array<bool, 256>& member)
-{
-    std::size_t begin = end;
-    while (begin > 0 && member[byteAt(line, begin - 1)]) --begin;
-    return begin;
-}
 
 bool isSeparator(unsigned b)
 {
@@ -286,40 +273,13 @@ void appendPersianRun(OutputBuffer& out, std::string_view line, std::size_t begi
     }
 }
 
+constexpr ReverseScan kEncodeScan{kScanClass,      kIsNumberMember, kIsLatinMember,  kIsPersianMember,
+                                 appendNumberRun, appendLatinRun,  appendPersianRun};
+
 void appendEncodedLine(OutputBuffer& out, std::string_view line)
 {
     out.makeRoom(line.size());  // every byte of the line gives at most one
-    std::size_t end = line.size();
-    while (end > 0) {
-        const unsigned b = byteAt(line, end - 1);
-        std::size_t begin = end - 1;
-        switch (kScanClass[b]) {
-        case ScanClass::Dropped:
-            break;
-        case ScanClass::OpenParen:
-            out.put(')');
-            break;
-        case ScanClass::CloseParen:
-            out.put('(');
-            break;
-        case ScanClass::NumberRun:
-            begin = runBegin(line, end, kIsNumberMember);
-            appendNumberRun(out, line, begin, end);
-            break;
-        case ScanClass::LatinRun:
-            begin = runBegin(line, end, kIsLatinMember);
-            appendLatinRun(out, line, begin, end);
-            break;
-        case ScanClass::PersianRun:
-            begin = runBegin(line, end, kIsPersianMember);
-            appendPersianRun(out, line, begin, end);
-            break;
-        case ScanClass::Copied:
-            out.put(static_cast<char>(b));
-            break;
-        }
-        end = begin;
-    }
+    scanLineBackwards<kEncodeScan>(out, line);
 }
 
 }  // namespace

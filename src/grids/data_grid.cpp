@@ -19,6 +19,7 @@
 #include "grids/cell_text.h"
 #include "grids/data_grid_view.h"
 #include "grids/find_dialog.h"
+#include "grids/grid_actions.h"
 #include "grids/grid_clipboard.h"
 #include "grids/grid_hooks.h"
 #include "grids/guarded.h"
@@ -29,8 +30,6 @@ namespace grids {
 using namespace dataset;
 
 namespace {
-
-bool isEditingState(const DataSet* ds) { return ds != nullptr && (ds->state() == dsEdit || ds->state() == dsInsert); }
 
 // Characters a field shows at most, for the width of a column without a width of its own.
 int displayChars(const Field& field) {
@@ -49,7 +48,6 @@ int displayChars(const Field& field) {
     }
 }
 
-const QString kDeleteQuestion = QStringLiteral("آيا ركورد حذف شود؟");
 const QString kNotFound = QStringLiteral("متن مورد نظر پيدا نشد");
 
 }  // namespace
@@ -445,23 +443,10 @@ bool DataGrid::gridKey(int key, Qt::KeyboardModifiers modifiers) {
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     const bool alt = modifiers.testFlag(Qt::AltModifier);
+    if (const std::optional<bool> used = sharedGridKey(*this, key, modifiers, [&] { m_model->insertRow(false); }))
+        return *used;
     DataSet* ds = m_model->isActive() ? m_model->dataSet() : nullptr;
     switch (key) {
-        case Qt::Key_Escape:
-            if (!isEditingState(ds)) return false;
-            runGuarded(m_errorHandler, [&] { m_model->cancelRow(); });
-            return true;
-        case Qt::Key_Insert:
-            if (ctrl && !shift) copyToClipboard();
-            else if (shift && !ctrl) pasteFromClipboard();
-            else if (!alt && m_model->allowedOperations().testFlag(alopInsert) && ds != nullptr)
-                runGuarded(m_errorHandler, [&] { m_model->insertRow(false); });
-            return true;
-        case Qt::Key_Delete:
-            if (ctrl) deleteCurrentRecord();
-            else if (shift) cutToClipboard();
-            else clearCurrentCell();
-            return true;
         case Qt::Key_Down: {
             if (ctrl || shift || alt || ds == nullptr || !m_model->allowedOperations().testFlag(alopAppend)) return false;
             const bool atEnd = m_model->rowCount() == 0 || m_model->currentRow() == m_model->rowCount() - 1;
@@ -471,18 +456,6 @@ bool DataGrid::gridKey(int key, Qt::KeyboardModifiers modifiers) {
             if (!m_model->currentRowIsUntouchedNew()) runGuarded(m_errorHandler, [&] { m_model->insertRow(true); });
             return true;
         }
-        case Qt::Key_C:
-            if (!ctrl || alt) return false;
-            copyToClipboard();
-            return true;
-        case Qt::Key_X:
-            if (!ctrl || alt) return false;
-            cutToClipboard();
-            return true;
-        case Qt::Key_V:
-            if (!ctrl || alt) return false;
-            pasteFromClipboard();
-            return true;
         case Qt::Key_F:
             if (!ctrl || alt) return false;
             if (shift || !searchPanelVisible()) showFindDialog();
@@ -555,31 +528,13 @@ bool DataGrid::editorKeyPress(QLineEdit& editor, const QModelIndex&, QKeyEvent& 
             if (!ctrl || !m_model->allowedOperations().testFlag(alopDelete)) return key != event.key();
             delegate->discardOpenEditor();
             m_view->setFocus();
-            deleteCurrentRecord();
+            deleteCurrentRecordOf(*this);
             return true;
         default: return key != event.key();
     }
 }
 
-void DataGrid::deleteCurrentRecord() {
-    if (!m_model->allowedOperations().testFlag(alopDelete) || !m_model->isActive()) return;
-    if (m_confirmDelete &&
-        dialogs::rtlMessageDlg(kDeleteQuestion, dialogs::mtConfirmation, {dialogs::mbYes, dialogs::mbNo}, 0) !=
-            dialogs::mrYes)
-        return;
-    runGuarded(m_errorHandler, [&] { m_model->deleteCurrentRow(); });
-}
-
-// An inserted row nobody has changed is cancelled when the focus goes to another control of
-// the window; a message box in front of the window is not leaving the grid.
-void DataGrid::onFocusChanged(QWidget* old, QWidget* now) {
-    if (!m_cancelOnExit || old == nullptr || now == nullptr) return;
-    const bool wasInside = old == this || isAncestorOf(old);
-    const bool isInside = now == this || isAncestorOf(now);
-    if (!wasInside || isInside || now->window() != window()) return;
-    if (isEditing() || !m_model->currentRowIsUntouchedNew()) return;
-    runGuarded(m_errorHandler, [&] { m_model->cancelRow(); });
-}
+void DataGrid::onFocusChanged(QWidget* old, QWidget* now) { cancelUntouchedRowOnLeaving(*this, old, now); }
 
 // ---- drawing ----
 

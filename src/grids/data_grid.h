@@ -142,7 +142,6 @@ private:
     CellDelegate* editingDelegate() const;
     std::vector<int> visibleColumnsInOrder() const;
     void onFocusChanged(QWidget* old, QWidget* now);
-    void deleteCurrentRecord();
     void showNotFound();
     void updateFindDialogColumns();
 

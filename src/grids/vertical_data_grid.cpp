@@ -10,8 +10,8 @@
 
 #include "dataset/data_set.h"
 #include "dataset/field.h"
-#include "dialogs/rtl_message_dlg.h"
 #include "grids/cell_text.h"
+#include "grids/grid_actions.h"
 #include "grids/grid_hooks.h"
 #include "grids/guarded.h"
 
@@ -23,8 +23,6 @@ namespace {
 
 constexpr int kDefaultLabelWidth = 120;
 constexpr int kDefaultValueWidth = 120;
-
-const QString kDeleteQuestion = QStringLiteral("آيا ركورد حذف شود؟");
 
 }  // namespace
 
@@ -188,48 +186,13 @@ bool VerticalDataGrid::gridKey(int key, Qt::KeyboardModifiers modifiers) {
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     const bool alt = modifiers.testFlag(Qt::AltModifier);
-    const DataSet* ds = m_model->isActive() ? m_model->dataSet() : nullptr;
+    if (const std::optional<bool> used = sharedGridKey(*this, key, modifiers, [&] { m_model->insertRow(); }))
+        return *used;
     switch (key) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
             if (!m_tabs || ctrl || alt) return false;
             return moveRow(key == Qt::Key_Tab && !shift);
-        case Qt::Key_Escape:
-            if (ds == nullptr || (ds->state() != dsEdit && ds->state() != dsInsert)) return false;
-            runGuarded(m_errorHandler, [&] { m_model->cancelRow(); });
-            return true;
-        case Qt::Key_Insert:
-            if (ctrl && !shift) copyToClipboard();
-            else if (shift && !ctrl) pasteFromClipboard();
-            else if (!alt && m_model->allowedOperations().testFlag(alopInsert) && ds != nullptr)
-                runGuarded(m_errorHandler, [&] { m_model->insertRow(); });
-            return true;
-        case Qt::Key_Delete:
-            if (ctrl) {
-                if (ds == nullptr || !m_model->allowedOperations().testFlag(alopDelete)) return true;
-                if (m_confirmDelete &&
-                    dialogs::rtlMessageDlg(kDeleteQuestion, dialogs::mtConfirmation, {dialogs::mbYes, dialogs::mbNo}, 0) !=
-                        dialogs::mrYes)
-                    return true;
-                runGuarded(m_errorHandler, [&] { m_model->deleteCurrentRow(); });
-            } else if (shift) {
-                cutToClipboard();
-            } else {
-                clearCurrentCell();
-            }
-            return true;
-        case Qt::Key_C:
-            if (!ctrl || alt) return false;
-            copyToClipboard();
-            return true;
-        case Qt::Key_X:
-            if (!ctrl || alt) return false;
-            cutToClipboard();
-            return true;
-        case Qt::Key_V:
-            if (!ctrl || alt) return false;
-            pasteFromClipboard();
-            return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (ctrl || alt) return false;
@@ -249,7 +212,7 @@ bool VerticalDataGrid::editorKeyPress(QLineEdit& editor, const QModelIndex&, QKe
             m_delegate->discardOpenEditor();
             setFocus();
             const DataSet* ds = m_model->isActive() ? m_model->dataSet() : nullptr;
-            if (!typed && ds != nullptr && (ds->state() == dsEdit || ds->state() == dsInsert))
+            if (!typed && isEditingState(ds))
                 runGuarded(m_errorHandler, [&] { m_model->cancelRow(); });
             return true;
         }
@@ -281,14 +244,7 @@ bool VerticalDataGrid::editorKeyPress(QLineEdit& editor, const QModelIndex&, QKe
     }
 }
 
-void VerticalDataGrid::onFocusChanged(QWidget* old, QWidget* now) {
-    if (!m_cancelOnExit || old == nullptr || now == nullptr) return;
-    const bool wasInside = old == this || isAncestorOf(old);
-    const bool isInside = now == this || isAncestorOf(now);
-    if (!wasInside || isInside || now->window() != window()) return;
-    if (isEditing() || !m_model->currentRowIsUntouchedNew()) return;
-    runGuarded(m_errorHandler, [&] { m_model->cancelRow(); });
-}
+void VerticalDataGrid::onFocusChanged(QWidget* old, QWidget* now) { cancelUntouchedRowOnLeaving(*this, old, now); }
 
 // ---- clipboard ----
 

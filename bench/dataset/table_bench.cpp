@@ -3,27 +3,16 @@
 // edit of a row in the middle, each beside the engine's raw read of the same file.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <string>
-#include <unistd.h>
 
+#include "support/bench_files.h"
 #include "dataset/dbf_table.h"
 #include "dbf/dbf_file.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Column {
-    const char* name;
-    dbf::FieldType type;
-    int size;
-};
-
 // The worker table's columns, as list files store them.
-const Column kWorkerColumns[] = {
+const bench_support::TableColumn kWorkerColumns[] = {
     {"DSW_ID", dbf::ftString, 10},     {"DSW_YY", dbf::ftSmallint, 2},    {"DSW_MM", dbf::ftSmallint, 2},
     {"DSW_LISTNO", dbf::ftString, 12}, {"DSW_ID1", dbf::ftString, 8},     {"DSW_FNAME", dbf::ftString, 60},
     {"DSW_LNAME", dbf::ftString, 60},  {"DSW_DNAME", dbf::ftString, 60},  {"DSW_IDNO", dbf::ftString, 15},
@@ -35,58 +24,7 @@ const Column kWorkerColumns[] = {
     {"DSW_PRATE", dbf::ftSmallint, 2}, {"DSW_JOB", dbf::ftString, 6},     {"PER_NATCOD", dbf::ftString, 10},
 };
 
-// Generates the table once per size, in exclusive use, through the engine.
-std::string workerTable(int rows) {
-    static std::map<int, std::string> made;
-    auto found = made.find(rows);
-    if (found != made.end()) return found->second;
-    // The folder and its tables go when the program ends.
-    struct Folder {
-        fs::path path;
-        Folder() {
-            std::string pattern = (fs::temp_directory_path() / "tarnwell-bench-XXXXXX").string();
-            if (mkdtemp(pattern.data()) == nullptr) std::abort();
-            path = pattern;
-        }
-        ~Folder() {
-            std::error_code error;
-            fs::remove_all(path, error);
-        }
-    };
-    static const Folder folderHolder;
-    const fs::path& folder = folderHolder.path;
-    const std::string path = (folder / ("DSKWOR" + std::to_string(rows) + ".DBF")).string();
-    dbf::DbfFile file;
-    file.setFileName(path);
-    file.setMode(dbf::pfExclusiveCreate);
-    file.setAutoCreate(true);
-    file.setDbfVersion(dbf::xBaseIII);
-    file.open();
-    dbf::DbfFieldDefs defs;
-    for (const Column& c : kWorkerColumns) defs.add(c.name, c.type, c.size);
-    file.finishCreate(defs, 0);
-    std::string record(static_cast<std::size_t>(file.recordSize()), ' ');
-    for (int n = 1; n <= rows; ++n) {
-        file.initRecord(record.data());
-        for (int i = 0; i < file.fieldDefs().count(); ++i) {
-            const auto type = file.fieldDefs()[i].fieldType();
-            if (type == dbf::ftString) {
-                const std::string text = "\xC7\xE1\xDD " + std::to_string(n);
-                file.setFieldData(i, type, text.c_str(), record.data(), false);
-            } else if (type == dbf::ftSmallint) {
-                const std::int16_t value = static_cast<std::int16_t>(n % 31);
-                file.setFieldData(i, type, &value, record.data(), false);
-            } else {
-                const std::int64_t value = 500000LL * (n % 97);
-                file.setFieldData(i, type, &value, record.data(), false);
-            }
-        }
-        file.insert(record.data());
-    }
-    file.close();
-    made[rows] = path;
-    return path;
-}
+std::string workerTable(int rows) { return bench_support::generatedWorkerTable(kWorkerColumns, rows); }
 
 void BM_EngineReadEveryRecord(benchmark::State& state) {
     const std::string path = workerTable(static_cast<int>(state.range(0)));

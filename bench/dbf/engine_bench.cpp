@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "dbf/dbf_file.h"
+#include "support/bench_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,28 +51,7 @@ const Column kWorkerColumns[] = {
     {"DSW_PRATE", 'N', 2},  {"DSW_JOB", 'C', 6},    {"PER_NATCOD", 'C', 10}, {"MON_PYM", 'C', 3},
 };
 
-// A folder for the generated tables, removed when the program ends.
-const fs::path& benchFolder()
-{
-    struct Folder {
-        fs::path path;
-        Folder()
-        {
-            std::string pattern = (fs::temp_directory_path() / "tarnwell-dbf-bench-XXXXXX").string();
-            if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-            path = pattern;
-        }
-        ~Folder()
-        {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    };
-    static const Folder folder;
-    return folder.path;
-}
-
-std::string benchFile(const std::string& name) { return (benchFolder() / name).string(); }
+std::string benchFile(const std::string& name) { return (bench_support::benchFolder() / name).string(); }
 
 void createEmptyTable(const std::string& path)
 {

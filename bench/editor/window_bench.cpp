@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +25,7 @@
 #include "grids/data_grid.h"
 #include "grids/data_grid_view.h"
 #include "grids/record_table_model.h"
+#include "support/bench_files.h"
 
 namespace {
 
@@ -53,27 +53,15 @@ const std::string& listFolder(int workers) {
         if (name.empty()) name = std::string(given) + "/" + std::to_string(workers) + "/";
         return name;
     }
-    struct Folder {
-        fs::path path;
-        explicit Folder(int workers) {
-            std::string pattern = (fs::temp_directory_path() / "tarnwell-window-bench-XXXXXX").string();
-            if (mkdtemp(pattern.data()) == nullptr) std::abort();
-            path = pattern;
-            editor::writeSampleList(path.string() + "/", {.workers = workers, .seed = 2025});
-        }
-        ~Folder() {
-            std::error_code error;
-            fs::remove_all(path, error);
-        }
-    };
-    static std::map<int, std::unique_ptr<Folder>> folders;
     static std::map<int, std::string> names;
-    auto& folder = folders[workers];
-    if (!folder) {
-        folder = std::make_unique<Folder>(workers);
-        names[workers] = folder->path.string() + "/";
+    auto& name = names[workers];
+    if (name.empty()) {
+        const fs::path path = bench_support::benchFolder() / ("list" + std::to_string(workers));
+        fs::create_directory(path);
+        editor::writeSampleList(path.string() + "/", {.workers = workers, .seed = 2025});
+        name = path.string() + "/";
     }
-    return names[workers];
+    return name;
 }
 
 long peakRssKb() {

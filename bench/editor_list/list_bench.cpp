@@ -3,15 +3,13 @@
 // each beside the engine's raw write of one record measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "dbf/dbf_file.h"
 #include "editor/list/list_document.h"
 #include "editor/list/list_generator.h"
+#include "support/bench_files.h"
 
 namespace {
 
@@ -21,22 +19,13 @@ constexpr int kWorkers = 10000;
 
 // The generated list's folder (with a trailing "/"), made once and removed when the program ends.
 const std::string& listFolder() {
-    struct Folder {
-        fs::path path;
-        Folder() {
-            std::string pattern = (fs::temp_directory_path() / "tarnwell-list-bench-XXXXXX").string();
-            if (mkdtemp(pattern.data()) == nullptr) std::abort();
-            path = pattern;
-            editor::writeSampleList(path.string() + "/", {.workers = kWorkers, .seed = 2024});
-        }
-        ~Folder() {
-            std::error_code error;
-            fs::remove_all(path, error);
-        }
-    };
-    static const Folder folder;
-    static const std::string text = folder.path.string() + "/";
-    return text;
+    static const std::string folder = [] {
+        const fs::path path = bench_support::benchFolder() / "list";
+        fs::create_directory(path);
+        editor::writeSampleList(path.string() + "/", {.workers = kWorkers, .seed = 2024});
+        return path.string() + "/";
+    }();
+    return folder;
 }
 
 void BM_EngineWriteOneRecord(benchmark::State& state) {

@@ -8,13 +8,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <sys/resource.h>
-#include <unistd.h>
 
+#include "support/bench_files.h"
 #include "dataset/dbf_table.h"
 #include "dbf/dbf_file.h"
 #include "grids/data_grid.h"
@@ -22,8 +19,6 @@
 #include "grids/record_table_model.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 QApplication& application() {
     static int argc = 1;
@@ -38,14 +33,8 @@ QApplication& application() {
     return *app;
 }
 
-struct Column {
-    const char* name;
-    dbf::FieldType type;
-    int size;
-};
-
 // A worker row's shape: names and dates as text, days and amounts as numbers.
-const Column kColumns[] = {
+const bench_support::TableColumn kColumns[] = {
     {"PER_NATCOD", dbf::ftString, 10}, {"DSW_FNAME", dbf::ftString, 60}, {"DSW_LNAME", dbf::ftString, 60},
     {"DSW_ID1", dbf::ftString, 8},     {"DSW_SDATE", dbf::ftString, 8},  {"DSW_EDATE", dbf::ftString, 8},
     {"DSW_DD", dbf::ftSmallint, 2},    {"DSW_ROOZ", dbf::ftLargeint, 12}, {"DSW_MAH", dbf::ftLargeint, 12},
@@ -53,54 +42,7 @@ const Column kColumns[] = {
     {"DSW_BIME", dbf::ftLargeint, 12}, {"DSW_OCP", dbf::ftString, 50},   {"DSW_ID", dbf::ftString, 10},
 };
 
-std::string workerTable(int rows) {
-    static std::map<int, std::string> made;
-    if (auto found = made.find(rows); found != made.end()) return found->second;
-    struct Folder {
-        fs::path path;
-        Folder() {
-            std::string pattern = (fs::temp_directory_path() / "tarnwell-grid-bench-XXXXXX").string();
-            if (mkdtemp(pattern.data()) == nullptr) std::abort();
-            path = pattern;
-        }
-        ~Folder() {
-            std::error_code error;
-            fs::remove_all(path, error);
-        }
-    };
-    static const Folder folder;
-    const std::string path = (folder.path / ("DSKWOR" + std::to_string(rows) + ".DBF")).string();
-    dbf::DbfFile file;
-    file.setFileName(path);
-    file.setMode(dbf::pfExclusiveCreate);
-    file.setAutoCreate(true);
-    file.setDbfVersion(dbf::xBaseIII);
-    file.open();
-    dbf::DbfFieldDefs defs;
-    for (const Column& c : kColumns) defs.add(c.name, c.type, c.size);
-    file.finishCreate(defs, 0);
-    std::string record(static_cast<std::size_t>(file.recordSize()), ' ');
-    for (int n = 1; n <= rows; ++n) {
-        file.initRecord(record.data());
-        for (int i = 0; i < file.fieldDefs().count(); ++i) {
-            const auto type = file.fieldDefs()[i].fieldType();
-            if (type == dbf::ftString) {
-                const std::string text = "\xC7\xE1\xDD " + std::to_string(n);
-                file.setFieldData(i, type, text.c_str(), record.data(), false);
-            } else if (type == dbf::ftSmallint) {
-                const auto value = static_cast<std::int16_t>(n % 31);
-                file.setFieldData(i, type, &value, record.data(), false);
-            } else {
-                const std::int64_t value = 500000LL * (n % 97);
-                file.setFieldData(i, type, &value, record.data(), false);
-            }
-        }
-        file.insert(record.data());
-    }
-    file.close();
-    made[rows] = path;
-    return path;
-}
+std::string workerTable(int rows) { return bench_support::generatedWorkerTable(kColumns, rows); }
 
 long peakRssKb() {
     rusage usage{};

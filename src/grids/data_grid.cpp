@@ -434,7 +434,7 @@ bool DataGrid::commitEditorText(const QModelIndex& index, const QString& text) {
 
 bool DataGrid::handleKey(QKeyEvent& event, bool runHook) {
     const int key = runHook ? keyAfterHook(onKeyDown, *this, m_errorHandler, event) : event.key();
-    if (key == 0 && event.key() != 0) return true;
+    if (stoppedByHook(key, event)) return true;
     const bool consumed = gridKey(key, event.modifiers());
     return consumed || key != event.key();
 }
@@ -481,8 +481,8 @@ bool DataGrid::gridKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool DataGrid::editorKeyPress(QLineEdit& editor, const QModelIndex&, QKeyEvent& event) {
-    const int key = &event != m_keyInFlight ? keyAfterHook(onKeyDown, *this, m_errorHandler, event) : event.key();
-    if (key == 0 && event.key() != 0) return true;
+    const int key = editorKeyAfterHook(onKeyDown, *this, m_errorHandler, event, m_keyInFlight);
+    if (stoppedByHook(key, event)) return true;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool alt = modifiers.testFlag(Qt::AltModifier);

@@ -15,6 +15,13 @@ int keyAfterHook(const KeyDownEvent& hook, QWidget& sender, const ErrorHandler& 
     return key;
 }
 
+int editorKeyAfterHook(const KeyDownEvent& hook, QWidget& sender, const ErrorHandler& onError, const QKeyEvent& event,
+                       const QKeyEvent* keyInFlight) {
+    return &event != keyInFlight ? keyAfterHook(hook, sender, onError, event) : event.key();
+}
+
+bool stoppedByHook(int key, const QKeyEvent& event) { return key == 0 && event.key() != 0; }
+
 void applyDrawHook(const AdvDrawDataCellEvent& hook, QWidget& sender, const GridCell& cell, DrawCellParams& params) {
     if (cell.column != nullptr && cell.column->alignment()) params.alignment = cell.column->alignment();
     if (!hook) return;

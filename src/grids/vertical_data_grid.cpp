@@ -161,7 +161,7 @@ bool VerticalDataGrid::event(QEvent* event) {
 
 void VerticalDataGrid::keyPressEvent(QKeyEvent* event) {
     const int key = keyAfterHook(onKeyDown, *this, m_errorHandler, *event);
-    if (key == 0 && event->key() != 0) return;
+    if (stoppedByHook(key, *event)) return;
     if (gridKey(key, event->modifiers()) || key != event->key()) return;
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         focusNextPrevChild(key == Qt::Key_Tab);
@@ -203,8 +203,8 @@ bool VerticalDataGrid::gridKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool VerticalDataGrid::editorKeyPress(QLineEdit& editor, const QModelIndex&, QKeyEvent& event) {
-    const int key = &event != m_keyInFlight ? keyAfterHook(onKeyDown, *this, m_errorHandler, event) : event.key();
-    if (key == 0 && event.key() != 0) return true;
+    const int key = editorKeyAfterHook(onKeyDown, *this, m_errorHandler, event, m_keyInFlight);
+    if (stoppedByHook(key, event)) return true;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     switch (key) {
         case Qt::Key_Escape: {

@@ -37,6 +37,7 @@ inline constexpr std::string_view kFieldSizeMismatch =
     "Size mismatch for field '%s', expecting: %d actual: %d";
 inline constexpr std::string_view kCircularDataLink = "Circular datalinks are not allowed";
 inline constexpr std::string_view kInvalidValue = "'%s' is not a valid value for field '%s'";
+inline constexpr std::string_view kDuplicateIndexName = "Duplicate index name '%s'";
 }  // namespace messages
 
 // Fills the %s and %d markers of a message text in order with the given texts.

@@ -212,6 +212,8 @@ void DbfTable::openTableCursor() {
         parseFilter(m_filterText);
         m_tempBuffer = allocateRowBuffer();
         m_rowReadBuffer = allocateRowBuffer();
+        openIndexDefs();
+        readIndexDefs();
         if (!installCursor(completeIndexFileName(m_indexName), 0)) m_indexName.clear();
         else checkMasterRange();
         moveCursorToStart();
@@ -222,6 +224,7 @@ void DbfTable::openTableCursor() {
 }
 
 void DbfTable::closeTableCursor() {
+    removeTemporaryIndexDefs();
     releaseBlobStreams();
     m_tempBuffer.reset();
     m_rowReadBuffer.reset();
@@ -322,6 +325,7 @@ void DbfTable::copyFieldDefsFromFile() {
         defs.add(std::move(def));
     }
     defs.setUpdated(true);
+    readIndexDefs();
 }
 
 // ---- row buffers ----

@@ -15,6 +15,7 @@
 
 #include "dataset/data_set.h"
 #include "dataset/dbf_blob_stream.h"
+#include "dataset/dbf_index_defs.h"
 #include "dbf/dbf_file.h"
 #include "dbf/dbf_globals.h"
 #include "dbf/index/expression.h"
@@ -39,9 +40,6 @@ using LocateOptions = std::uint8_t;
 // The kinds of files getFileNames lists.
 enum DbfFileKind : std::uint8_t { dfDbf = 1, dfMemo = 2, dfIndex = 4 };
 using DbfFileKinds = std::uint8_t;
-// Options of an index made by addIndex.
-enum IndexOption : std::uint8_t { ixUnique = 1, ixDescending = 2 };
-using IndexOptions = std::uint8_t;
 enum DbfStorage { stoFile, stoMemory };
 
 class DbfTable : public DataSet {
@@ -53,6 +51,10 @@ public:
         std::function<int(DbfTable& sender, std::string_view source, std::string& destination, bool toFile)>;
     using ProgressEvent =
         std::function<void(DbfTable& sender, int position, int max, bool& aborted, const std::string& message)>;
+    // Asked by the key searches (gotoKey, gotoNearest, searchKey, searchKeyPChar) and by locate
+    // about each row whose key matched, with the fields reading that row; clearing accept
+    // passes the row over, so the search goes on among the rows that still match.
+    using CompareRecordEvent = std::function<void(DbfTable& sender, bool& accept)>;
 
     explicit DbfTable(std::string name = {});
     ~DbfTable() override;
@@ -159,17 +161,28 @@ public:
                    std::string_view resultField) override;
 
     // --- index order
+    // The indexes opened with the table: each definition's index is opened at open, created from
+    // its key and options when missing (without a key, or read-only, a missing index goes to
+    // onIndexMissing, which may drop the definition or, by keeping it, end the open with a
+    // silent abort); the open table's indexes are described here too. Definitions added while
+    // the table is open take effect at the next open.
+    DbfIndexDefs& indexDefs() { return m_indexDefs; }
+    const DbfIndexDefs& indexDefs() const { return m_indexDefs; }
+    DbfIndexDefs& indexes() { return m_indexDefs; }
+    const DbfIndexDefs& indexes() const { return m_indexDefs; }
     // An open index by name (a tag of the production index, or an .ndx file name, completed
     // against the table's folder); a name that matches no open index selects physical order
     // and then reads empty.
     const std::string& indexName() const { return m_indexName; }
     void setIndexName(std::string_view name);
-    // The key expression of the selected index; writing selects the open index with that key.
+    // The key expression of the selected index's definition; writing selects the index whose
+    // definition has that key (physical order when none has).
     std::string indexFieldNames() const;
     void setIndexFieldNames(std::string_view keyExpression);
     // A name ending in ".ndx" makes an .ndx file, any other name a tag of the production index
     // (created, and linked from the header, when the table has none). forExpression limits a
-    // tag to the records for which it holds.
+    // tag to the records for which it holds. onProgress hears the build and may abort it (a
+    // silent abort that leaves no index). The definitions are read again afterwards.
     void addIndex(std::string_view name, std::string_view keyExpression, IndexOptions options = 0,
                   std::string_view forExpression = {});
     void deleteIndex(std::string_view name);
@@ -231,6 +244,7 @@ public:
     LanguageWarningEvent onLanguageWarning;
     TranslateEvent onTranslate;
     ProgressEvent onProgress;
+    CompareRecordEvent onCompareRecord;
     dbf::IndexInvalidHandler onIndexInvalid;
     dbf::IndexMissingHandler onIndexMissing;
     dbf::LocaleErrorHandler onLocaleError;
@@ -302,6 +316,18 @@ private:
     // Found or not through the index; nothing when the index cannot take the value.
     std::optional<bool> locateByIndex(IndexCursor& cursor, const Variant& value, LocateOptions options);
     std::string completeIndexFileName(std::string_view name) const;
+    // Index definitions.
+    DbfIndexDef* findIndexDef(std::string_view name);
+    void openIndexDefs();
+    void openIndexOfDef(DbfIndexDef& def);
+    void readIndexDefs();
+    void forgetIndexDefsOf(const dbf::IndexFile* file);
+    void removeTemporaryIndexDefs();
+    void openIndexFileNamed(const std::string& fileName);
+    dbf::ProgressEvent progressRelay();
+    // Whether onCompareRecord (when assigned) accepts the row whose image buffer holds.
+    bool acceptByCompareRecord(char* buffer, int physicalRecNo);
+    bool skipRejectedKeyRows(const std::string& key);
     std::optional<std::string> keyForValue(const dbf::index::IndexTag& tag, const Variant& value, bool partial,
                                            bool translateText);
     std::optional<std::string> keyForText(std::string_view text, bool keyIsAnsi);
@@ -369,6 +395,7 @@ private:
     std::string m_indexName;
     IndexCursor* m_indexCursor = nullptr;
     std::unique_ptr<char[]> m_keyBuffer;
+    DbfIndexDefs m_indexDefs;
     std::unique_ptr<DbfMasterLink> m_masterLink;
 };
 

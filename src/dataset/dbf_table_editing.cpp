@@ -1,5 +1,8 @@
 // The table's side of the editing protocol: the record lock of an edit, writing a row back
 // (rewriting it, or appending a new one), deletion marks and their recall.
+#include <algorithm>
+#include <vector>
+
 #include "dataset/dbf_cursor.h"
 #include "dataset/dbf_table.h"
 #include "dataset/row_buffer.h"
@@ -69,7 +72,13 @@ void DbfTable::undelete() {
     const int recNo = m_cursor->physicalRecNo();
     m_dbfFile->recordRecalled(recNo, image);
     image[0] = ' ';
-    m_dbfFile->writeRecord(recNo, image);
+    // Only the mark is written now: field changes of this edit reach the file, and the
+    // indexes, when the row is posted, so a post that fails leaves file and indexes alike.
+    std::vector<char> stored(imageSize());
+    if (m_dbfFile->readRecord(recNo, stored.data()) != static_cast<int>(stored.size()))
+        std::copy(image, image + stored.size(), stored.begin());
+    stored[0] = ' ';
+    m_dbfFile->writeRecord(recNo, stored.data());
 }
 
 void DbfTable::addRowDirect(bool) {

@@ -2,46 +2,21 @@
 // table, or physical order), and making, opening, closing, rebuilding and removing the index
 // files and tags that keep themselves in step with the records.
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "dataset/dbf_cursor.h"
 #include "dataset/dbf_table.h"
 #include "dataset/index_cursor.h"
+#include "dataset/index_names.h"
 #include "dataset/row_buffer.h"
 #include "dbf/index/index_files.h"
 
 namespace dataset {
 
-namespace {
-
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return std::string(text);
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
-bool hasExtension(std::string_view name, std::string_view extension) {
-    return name.size() >= extension.size() && sameIgnoringCase(name.substr(name.size() - extension.size()), extension);
-}
-
-// An index or tag name with a file extension names a file.
-bool namesFile(std::string_view name) {
-    const auto dot = name.rfind('.');
-    return dot != std::string_view::npos && name.find('/', dot) == std::string_view::npos;
-}
-
-}  // namespace
 
 std::string DbfTable::completeIndexFileName(std::string_view name) const {
-    std::string text = trimmed(name);
-    if (!namesFile(text) || text.empty() || text.front() == '/') return text;
+    std::string text = trimmedName(name);
+    if (!namesIndexFile(text) || text.empty() || text.front() == '/') return text;
     return m_absolutePath + text;
 }
 
@@ -92,16 +67,19 @@ void DbfTable::selectPhysicalOrder() {
     setIndexName("");
 }
 
-std::string DbfTable::indexFieldNames() const { return m_indexCursor ? m_indexCursor->tag().expression() : std::string(); }
+std::string DbfTable::indexFieldNames() const {
+    if (m_indexName.empty()) return {};
+    const DbfIndexDef* def = const_cast<DbfTable*>(this)->findIndexDef(m_indexName);
+    return def != nullptr ? def->sortField() : std::string();
+}
 
 void DbfTable::setIndexFieldNames(std::string_view keyExpression) {
-    const std::string wanted = trimmed(keyExpression);
+    const std::string wanted = trimmedName(keyExpression);
     std::string found;
-    if (m_dbfFile && !wanted.empty()) {
-        for (const dbf::IndexName& index : m_dbfFile->indexNames()) {
-            const dbf::index::IndexTag* tag = dbf::index::findIndex(*m_dbfFile, index.name);
-            if (tag != nullptr && sameIgnoringCase(trimmed(tag->expression()), wanted)) {
-                found = index.name;
+    if (!wanted.empty()) {
+        for (const DbfIndexDef& def : m_indexDefs) {
+            if (sameIgnoringCase(trimmedName(def.sortField()), wanted)) {
+                found = def.indexFile();
                 break;
             }
         }
@@ -115,17 +93,19 @@ void DbfTable::addIndex(std::string_view name, std::string_view keyExpression, I
                         std::string_view forExpression) {
     checkActive();
     const std::string fileName = completeIndexFileName(name);
-    if (namesFile(fileName)) {
-        dbf::index::createNdxIndex(*m_dbfFile, fileName, std::string(keyExpression), (options & ixUnique) != 0);
+    if (namesIndexFile(fileName)) {
+        dbf::index::createNdxIndex(*m_dbfFile, fileName, std::string(keyExpression), (options & ixUnique) != 0,
+                                   progressRelay());
     } else {
         dbf::index::TagDefinition definition;
-        definition.name = trimmed(name);
+        definition.name = trimmedName(name);
         definition.expression = std::string(keyExpression);
         definition.options.unique = (options & ixUnique) != 0;
         definition.options.descending = (options & ixDescending) != 0;
         definition.options.forExpression = std::string(forExpression);
-        dbf::index::addProductionTag(*m_dbfFile, definition);
+        dbf::index::addProductionTag(*m_dbfFile, definition, progressRelay());
     }
+    loadFieldDefsFromFile();
 }
 
 void DbfTable::deleteIndex(std::string_view name) {
@@ -133,20 +113,28 @@ void DbfTable::deleteIndex(std::string_view name) {
     const std::string fileName = completeIndexFileName(name);
     if (m_indexCursor != nullptr && (sameIgnoringCase(completeIndexFileName(m_indexName), fileName)))
         selectPhysicalOrder();
-    if (namesFile(fileName)) {
+    if (DbfIndexDef* def = findIndexDef(name)) m_indexDefs.remove(def->indexFile());
+    if (namesIndexFile(fileName)) {
         dbf::index::TaggedIndexFile* file = dbf::index::findIndexFile(*m_dbfFile, fileName);
         if (file == nullptr) return;
         m_dbfFile->removeIndexFile(file);
         std::error_code ignored;
         std::filesystem::remove(fileName, ignored);
     } else {
-        dbf::index::deleteProductionTag(*m_dbfFile, trimmed(name));
+        dbf::index::deleteProductionTag(*m_dbfFile, trimmedName(name));
     }
 }
 
 void DbfTable::openIndexFile(std::string_view fileName) {
     checkActive();
-    const std::string name = completeIndexFileName(fileName);
+    openIndexFileNamed(completeIndexFileName(fileName));
+    readIndexDefs();
+}
+
+// An index file that is open already is not opened a second time.
+void DbfTable::openIndexFileNamed(const std::string& name) {
+    for (const dbf::IndexFile* file : m_dbfFile->indexFiles())
+        if (file->fileName() == name) return;
     if (hasExtension(name, ".mdx")) {
         auto file = dbf::index::makeIndexFile(*m_dbfFile, name);
         file->open();
@@ -162,27 +150,35 @@ void DbfTable::closeIndexFile(std::string_view fileName) {
     for (dbf::IndexFile* file : m_dbfFile->indexFiles()) {
         if (file->fileName() != name) continue;
         if (m_indexCursor != nullptr && &m_indexCursor->indexFile() == file) selectPhysicalOrder();
+        // A closed file's indexes are not opened with the table any more.
+        forgetIndexDefsOf(file);
         m_dbfFile->removeIndexFile(file);
         return;
     }
 }
 
+dbf::ProgressEvent DbfTable::progressRelay() {
+    if (!onProgress) return {};
+    return [this](dbf::PagedFile&, int position, int max, bool& aborted, const std::string& message) {
+        const ProgressEvent handler = onProgress;
+        handler(*this, position, max, aborted, message);
+    };
+}
+
 void DbfTable::regenerateIndexes() {
     checkBrowseMode();
-    if (onProgress) {
-        m_dbfFile->setOnProgress([this](dbf::PagedFile&, int position, int max, bool& aborted,
-                                        const std::string& message) {
-            const ProgressEvent handler = onProgress;
-            handler(*this, position, max, aborted, message);
-        });
-    }
-    try {
-        m_dbfFile->regenerateIndexes();
-    } catch (...) {
-        m_dbfFile->setOnProgress(nullptr);
-        throw;
-    }
-    m_dbfFile->setOnProgress(nullptr);
+    // Every index file reports its rebuild while this runs, and only then: the rebuild that
+    // follows a pack must not be cut short.
+    const std::vector<dbf::IndexFile*> files = m_dbfFile->indexFiles();
+    struct ProgressLoan {
+        const std::vector<dbf::IndexFile*>& files;
+        ~ProgressLoan() {
+            for (dbf::IndexFile* file : files) file->setOnProgress(nullptr);
+        }
+    } loan{files};
+    const dbf::ProgressEvent relay = progressRelay();
+    for (dbf::IndexFile* file : files) file->setOnProgress(relay);
+    m_dbfFile->regenerateIndexes();
     findRowInRebuiltIndex();
 }
 
@@ -210,7 +206,9 @@ bool DbfTable::deleteMdxFile() {
     checkActive();
     if (m_dbfFile->mdxFile() == nullptr) return false;
     selectPhysicalOrder();
+    forgetIndexDefsOf(m_dbfFile->mdxFile());
     m_dbfFile->deleteMdxFile();
+    readIndexDefs();
     return true;
 }
 

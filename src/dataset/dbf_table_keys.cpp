@@ -98,10 +98,51 @@ bool DbfTable::searchKeyPChar(std::string_view text, SearchType type, bool keyIs
     return key && searchIndexKey(*key, type);
 }
 
+bool DbfTable::acceptByCompareRecord(char* buffer, int physicalRecNo) {
+    if (!onCompareRecord) return true;
+    RowBufferHeader::setPhysicalRecNo(buffer, physicalRecNo);
+    RowBufferHeader::setSequentialRecNo(buffer, 0);
+    RowBufferHeader::setBookmarkFlag(buffer, bfCurrent);
+    calculateFields(buffer);
+    // Field access means the candidate row while the handler looks at it.
+    char* previousBuffer = m_filterBuffer;
+    m_filterBuffer = buffer;
+    const DataSetState previous = setTempState(dsFilter);
+    bool accept = true;
+    try {
+        const CompareRecordEvent handler = onCompareRecord;
+        handler(*this, accept);
+    } catch (...) {
+        restoreState(previous);
+        m_filterBuffer = previousBuffer;
+        throw;
+    }
+    restoreState(previous);
+    m_filterBuffer = previousBuffer;
+    return accept;
+}
+
+// Passes over the rows of the searched key that are not shown or that onCompareRecord rejects;
+// false when no row of that key is left.
+bool DbfTable::skipRejectedKeyRows(const std::string& key) {
+    char* buffer = m_tempBuffer.get();
+    while (m_indexCursor->physicalRecNo() != 0 && m_indexCursor->compareCurrent(key) == 0) {
+        const int recNo = m_indexCursor->physicalRecNo();
+        if (m_dbfFile->isRecordPresent(recNo) &&
+            m_dbfFile->readRecord(recNo, RowBufferHeader::image(buffer)) == static_cast<int>(imageSize()) &&
+            (m_showDeleted || RowBufferHeader::image(buffer)[0] != '*') && acceptByCompareRecord(buffer, recNo))
+            return true;
+        if (!m_indexCursor->next()) break;
+    }
+    return false;
+}
+
 bool DbfTable::searchIndexKey(const std::string& key, SearchType type) {
     if (m_indexCursor == nullptr) return false;
     checkBrowseMode();
-    if (!m_indexCursor->search(key, type) && type == SearchType::stEqual) return false;
+    bool found = m_indexCursor->search(key, type);
+    if (found && onCompareRecord && type != SearchType::stGreater) found = skipRejectedKeyRows(key) || type != SearchType::stEqual;
+    if (!found && type == SearchType::stEqual) return false;
     cursorPosChanged();
     resync(0);
     if (isEmpty()) return false;

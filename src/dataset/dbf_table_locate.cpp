@@ -113,6 +113,7 @@ bool DbfTable::locateBySequentialScan(const std::vector<Field*>& keys, const std
             found = true;
             for (std::size_t i = 0; i < keys.size() && found; ++i)
                 found = matchLocateValue(*keys[i], keyValues[i], options, i + 1 == keys.size());
+            if (found) found = acceptByCompareRecord(buffer, m_cursor->physicalRecNo());
         }
     } catch (...) {
         restoreState(previous);
@@ -134,9 +135,11 @@ bool DbfTable::locateRow(std::string_view keyFields, const std::vector<Field*>& 
         } else if ((options & loPartialKey) == 0) {
             // A partial key finds the first row in key order; another index than the browsing
             // order's would then answer another row than the scan, so only whole keys use it.
-            for (const dbf::IndexName& index : m_dbfFile->indexNames()) {
-                dbf::index::TaggedIndexFile* file = dbf::index::findIndexFile(*m_dbfFile, index.name);
-                dbf::index::IndexTag* tag = dbf::index::findIndex(*m_dbfFile, index.name);
+            for (const DbfIndexDef& def : m_indexDefs) {
+                if (trimmedText(def.sortField()) != trimmedText(keyFields)) continue;
+                const std::string name = completeIndexFileName(def.indexFile());
+                dbf::index::TaggedIndexFile* file = dbf::index::findIndexFile(*m_dbfFile, name);
+                dbf::index::IndexTag* tag = dbf::index::findIndex(*m_dbfFile, name);
                 if (file == nullptr || tag == nullptr || !indexServesSearch(*tag, keyFields)) continue;
                 IndexCursor cursor(*m_dbfFile, *file, *tag);
                 std::optional<bool> found = locateByIndex(cursor, keyValues[0], options);
@@ -172,6 +175,7 @@ std::optional<bool> DbfTable::locateByIndex(IndexCursor& cursor, const Variant& 
             calculateFields(buffer);
             candidate = acceptRowByFilter(buffer);
         }
+        if (candidate) candidate = acceptByCompareRecord(buffer, recNo);
         if (candidate) return true;
         if (!cursor.next()) return false;
     }

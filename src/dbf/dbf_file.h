@@ -139,6 +139,9 @@ public:
     // Writes the edited image and releases the record lock.
     void unlockRecord(int recNo, const char* buffer);
     void recordDeleted(int recNo, const char* buffer);
+    // The indexes take back the keys of the locked record (as it was locked, else buffer) with
+    // its deletion mark gone; one that refuses undoes the others and raises. The image the
+    // later unlockRecord starts from is then the recalled one. Writes nothing.
     void recordRecalled(int recNo, const char* buffer);
     // Stamps today's date into the header and writes it (at once in the sharing modes).
     void writeHeader() override;
@@ -191,6 +194,9 @@ private:
     std::uint32_t headerRecordCount() const;
     void setHeaderRecordCount(std::uint32_t count);
     void rollBackFailedInsert(int recNo, const std::string& savedTail, std::int64_t oldLength);
+    // Every index replaces the keys of oldRecord by those of newRecord; when one fails, those
+    // before it are changed back and its error is raised.
+    void updateIndexes(int recNo, const char* oldRecord, const char* newRecord);
     void closeIndexFiles();
 
     DbfFieldDefs m_fieldDefs;

@@ -298,22 +298,26 @@ void DbfFile::lockRecord(int recNo, char* buffer, bool resync)
     }
 }
 
-void DbfFile::unlockRecord(int recNo, const char* buffer)
+void DbfFile::updateIndexes(int recNo, const char* oldRecord, const char* newRecord)
 {
-    const char* previous = prevBuffer() != nullptr ? prevBuffer() : buffer;
     for (std::size_t i = 0; i < m_indexFiles.size(); ++i) {
         try {
-            m_indexFiles[i]->update(recNo, previous, buffer);
+            m_indexFiles[i]->update(recNo, oldRecord, newRecord);
         } catch (...) {
             for (std::size_t j = 0; j < i; ++j) {
                 try {
-                    m_indexFiles[j]->update(recNo, buffer, previous);
+                    m_indexFiles[j]->update(recNo, newRecord, oldRecord);
                 } catch (...) {
                 }
             }
             throw;
         }
     }
+}
+
+void DbfFile::unlockRecord(int recNo, const char* buffer)
+{
+    updateIndexes(recNo, prevBuffer() != nullptr ? prevBuffer() : buffer, buffer);
     writeRecord(recNo, buffer);
     if (isSharedAccess()) unlockPage(recNo);
 }
@@ -325,7 +329,15 @@ void DbfFile::recordDeleted(int recNo, const char* buffer)
 
 void DbfFile::recordRecalled(int recNo, const char* buffer)
 {
-    for (auto& index : m_indexFiles) index->recordRecalled(recNo, buffer);
+    // An index whose key or condition looks at DELETED() changes now, before the recalled
+    // record is written, so that a unique key the recall would repeat is refused while the
+    // record is still marked.
+    std::vector<char> deleted = m_prevBuffer.empty() ? std::vector<char>(buffer, buffer + recordSize()) : m_prevBuffer;
+    std::vector<char> recalled = deleted;
+    recalled[0] = ' ';
+    updateIndexes(recNo, deleted.data(), recalled.data());
+    for (auto& index : m_indexFiles) index->recordRecalled(recNo, recalled.data());
+    if (!m_prevBuffer.empty()) m_prevBuffer = recalled;
 }
 
 void DbfFile::batchStart() { m_inCopyFrom = true; }

@@ -18,6 +18,22 @@ bool hasExtension(const std::string& fileName, const std::string& extension)
     });
 }
 
+// Hands a progress handler to an index file for one build and takes it back.
+class ProgressLoan {
+public:
+    ProgressLoan(IndexFile& file, const ProgressEvent& progress) : m_file(file), m_previous(file.onProgress())
+    {
+        m_file.setOnProgress(progress);
+    }
+    ~ProgressLoan() { m_file.setOnProgress(m_previous); }
+    ProgressLoan(const ProgressLoan&) = delete;
+    ProgressLoan& operator=(const ProgressLoan&) = delete;
+
+private:
+    IndexFile& m_file;
+    ProgressEvent m_previous;
+};
+
 }  // namespace
 
 std::unique_ptr<IndexFile> makeIndexFile(DbfFile& table, const std::string& fileName)
@@ -32,12 +48,16 @@ std::unique_ptr<IndexFile> makeIndexFile(DbfFile& table, const std::string& file
 
 void installIndexFiles() { setIndexFileFactory(&makeIndexFile); }
 
-NdxFile& createNdxIndex(DbfFile& table, const std::string& fileName, const std::string& expression, bool unique)
+NdxFile& createNdxIndex(DbfFile& table, const std::string& fileName, const std::string& expression, bool unique,
+                        const ProgressEvent& progress)
 {
     auto file = std::make_unique<NdxFile>(table);
     file->setFileName(fileName);
     file->setMode(table.mode());
-    file->create(expression, unique);
+    {
+        ProgressLoan loan(*file, progress);
+        file->create(expression, unique);
+    }
     NdxFile& result = *file;
     table.addIndexFile(std::move(file));
     return result;
@@ -54,9 +74,10 @@ NdxFile& openNdxIndex(DbfFile& table, const std::string& fileName)
     return result;
 }
 
-MdxFile& addProductionTag(DbfFile& table, const TagDefinition& definition)
+MdxFile& addProductionTag(DbfFile& table, const TagDefinition& definition, const ProgressEvent& progress)
 {
     if (auto* mdx = dynamic_cast<MdxFile*>(table.mdxFile())) {
+        ProgressLoan loan(*mdx, progress);
         mdx->addTag(definition);
         table.refreshIndexNames();
         return *mdx;
@@ -67,6 +88,7 @@ MdxFile& addProductionTag(DbfFile& table, const TagDefinition& definition)
     mdx->setMode(table.mode());
     mdx->create();
     try {
+        ProgressLoan loan(*mdx, progress);
         mdx->addTag(definition);
     } catch (...) {
         mdx->close();

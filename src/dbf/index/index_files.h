@@ -20,15 +20,16 @@ void installIndexFiles();
 std::unique_ptr<IndexFile> makeIndexFile(DbfFile& table, const std::string& fileName);
 
 // Creates fileName as an .ndx file of the key expression, fills it from the table and adds it
-// to the table's indexes, which then keep it in step.
+// to the table's indexes, which then keep it in step. progress hears how far the build has
+// read; when it aborts, no file is left.
 NdxFile& createNdxIndex(DbfFile& table, const std::string& fileName, const std::string& expression,
-                        bool unique = false);
+                        bool unique = false, const ProgressEvent& progress = {});
 // Opens an existing .ndx file and adds it to the table's indexes.
 NdxFile& openNdxIndex(DbfFile& table, const std::string& fileName);
 
 // Adds a tag to the table's production index, creating the .mdx file (and the header's link to
-// it) when the table has none.
-MdxFile& addProductionTag(DbfFile& table, const TagDefinition& definition);
+// it) when the table has none. progress as for createNdxIndex: an aborted build adds no tag.
+MdxFile& addProductionTag(DbfFile& table, const TagDefinition& definition, const ProgressEvent& progress = {});
 // Removes a tag from the table's production index; false when there is no such tag.
 bool deleteProductionTag(DbfFile& table, const std::string& name);
 

@@ -141,15 +141,19 @@ void IndexTag::updateRecord(std::uint32_t recNo, const char* oldRecord, const ch
     if (isIn) m_tree.insert(newKey, recNo);
 }
 
-void IndexTag::rebuild(DbfFile& table)
+BuildEntries IndexTag::collectKeys(DbfFile& table, const BuildProgress& progress) const
 {
-    std::vector<std::pair<std::string, std::uint32_t>> entries;
+    BuildEntries entries;
     std::vector<char> record(static_cast<std::size_t>(std::max(table.recordSize(), 1)));
     const int count = table.recordCount();
+    // About a hundred reports however long the table, and always the first and the last.
+    const int step = std::max(1, count / 100);
+    if (progress) progress(0, count);
     for (int recNo = 1; recNo <= count; ++recNo) {
         if (table.readRecord(recNo, record.data()) < table.recordSize()) break;
         const auto r = static_cast<std::uint32_t>(recNo);
         if (accepts(record.data(), r)) entries.emplace_back(keyOf(record.data(), r), r);
+        if (progress && (recNo % step == 0 || recNo == count)) progress(recNo, count);
     }
     std::stable_sort(entries.begin(), entries.end(), [this](const auto& a, const auto& b) {
         const int order = compareKeys(a.first, b.first);
@@ -160,7 +164,9 @@ void IndexTag::rebuild(DbfFile& table)
                                      [this](const auto& a, const auto& b) { return compareKeys(a.first, b.first) == 0; });
         entries.erase(end, entries.end());
     }
-    m_tree.build(entries);
+    return entries;
 }
+
+void IndexTag::build(const BuildEntries& entries) { m_tree.build(entries); }
 
 }  // namespace dbf::index

@@ -14,10 +14,13 @@
 #include "dbf/index/index_key.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace dbf::index {
 
@@ -26,6 +29,13 @@ struct TagOptions {
     bool descending = false;     // .mdx tags only
     std::string forExpression;   // .mdx tags only: records for which it is false have no key
 };
+
+// Told how far a build has read the table (position of max records); it may raise to end the
+// build, which then has written nothing.
+using BuildProgress = std::function<void(int position, int max)>;
+
+// The keys of a build: stored key and record number, in the index's order.
+using BuildEntries = std::vector<std::pair<std::string, std::uint32_t>>;
 
 // How a file format stores numbers.
 enum class NumericKeyForm { nkDouble, nkDecimal };
@@ -77,9 +87,11 @@ public:
     void insertRecord(std::uint32_t recNo, const char* record);
     void removeRecord(std::uint32_t recNo, const char* record);
     void updateRecord(std::uint32_t recNo, const char* oldRecord, const char* newRecord);
-    // Writes a new tree of the table's records into fresh pages (a unique index keeps the
-    // first record of each key). Old pages are the caller's.
-    void rebuild(DbfFile& table);
+    // A new tree of the table's records, in two steps: collectKeys reads the keys and writes
+    // nothing (a unique index keeps the first record of each key); build writes them into
+    // fresh pages. Old pages are the caller's.
+    BuildEntries collectKeys(DbfFile& table, const BuildProgress& progress = {}) const;
+    void build(const BuildEntries& entries);
 
 private:
     std::string storedKey(std::string expressionKey) const;

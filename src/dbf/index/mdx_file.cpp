@@ -557,13 +557,15 @@ void MdxFile::addTag(const TagDefinition& definition)
     slot->entrySize = entrySizeFor(slot->keyLength);
     slot->capacity = blockCapacity(m_blockSize, slot->entrySize);
     if (slot->capacity < 2) throw DbfError("The key of tag \"" + name + "\" is too long for the file's blocks.");
+    // The keys are read before anything is written, so an aborted build leaves no tag behind.
+    const BuildEntries entries = slot->tag->collectKeys(table(), buildProgress());
     slot->headerPage = allocateBlock();
     fillTagHeader(*slot);
     writeTagHeader(*slot);
     Slot& added = *slot;
     m_slots.push_back(std::move(slot));
     writeTagTable();
-    added.tag->rebuild(table());
+    added.tag->build(entries);
     added.structureChanged = true;
     finishChange();
 }
@@ -597,6 +599,10 @@ std::vector<TagDefinition> MdxFile::tagDefinitions()
 void MdxFile::regenerate()
 {
     Access access(*this, true);
+    // Every tag's keys are read before a block is written: an aborted rebuild keeps the file as
+    // it was.
+    std::vector<BuildEntries> entries;
+    for (const auto& slot : m_slots) entries.push_back(slot->tag->collectKeys(table(), buildProgress()));
     // The file is written anew from its header on: tag headers first, then each tree.
     char* h = header();
     bytes::writeLE32(h + kFreeBlockOffset, 0);
@@ -609,9 +615,9 @@ void MdxFile::regenerate()
         writeTagHeader(*slot);
     }
     writeTagTable();
-    for (const auto& slot : m_slots) {
-        slot->tag->rebuild(table());
-        slot->structureChanged = true;
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        m_slots[i]->tag->build(entries[i]);
+        m_slots[i]->structureChanged = true;
     }
     finishChange();
 }

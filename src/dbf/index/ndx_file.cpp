@@ -74,9 +74,12 @@ void NdxFile::create(const std::string& expression, bool unique)
     // The key first: an expression that does not parse leaves no file behind.
     TagOptions options;
     options.unique = unique;
+    // The keys are read before the file is made, so a build that is aborted leaves none.
+    BuildEntries entries;
     {
         IndexTag probe(table(), expression, expression, options, NumericKeyForm::nkDouble, *this);
         m_keyLength = probe.format().length;
+        entries = probe.collectKeys(table(), buildProgress());
     }
     if (static_cast<int>(expression.size()) >= kExpressionSpace)
         throw DbfError("The key expression of index \"" + fileName() + "\" is too long.");
@@ -97,7 +100,7 @@ void NdxFile::create(const std::string& expression, bool unique)
     h[kUniqueOffset] = unique ? 1 : 0;
     std::memcpy(h + kExpressionOffset, expression.data(), expression.size());
     saveHeader();
-    m_tag->rebuild(table());
+    m_tag->build(entries);
     closeFile();
     m_tag.reset();
     setAutoCreate(false);
@@ -235,10 +238,12 @@ void NdxFile::writeNode(const TreeNode& node)
 void NdxFile::regenerate()
 {
     Access access(*this, true);
+    // Every key is read before a page is written: an aborted rebuild keeps the index as it was.
+    const BuildEntries entries = m_tag->collectKeys(table(), buildProgress());
     bytes::writeLE32(header() + kPageCountOffset, 1);
     saveHeader();
     setRecordCount(1);
-    m_tag->rebuild(table());
+    m_tag->build(entries);
 }
 
 std::unique_ptr<IndexFile> NdxFile::createCopyFor(DbfFile& copyTable, const std::string& name)

@@ -44,6 +44,15 @@ IndexTag* TaggedIndexFile::findTag(const std::string& name)
     return nullptr;
 }
 
+BuildProgress TaggedIndexFile::buildProgress()
+{
+    if (!onProgress()) return {};
+    return [this](int position, int max) {
+        static const std::string message = "Indexing records";
+        doProgress(position, max, message);
+    };
+}
+
 void TaggedIndexFile::damaged(const std::string& problem) const
 {
     throw DbfInvalidIndexError("Index file \"" + fileName() + "\" is damaged: " + problem + ".");

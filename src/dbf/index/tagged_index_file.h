@@ -56,6 +56,9 @@ protected:
     // Called after keys changed, while the access still holds the file.
     virtual void finishChange() {}
     [[noreturn]] void damaged(const std::string& problem) const;
+    // Reports a build to the file's progress handler (none without one); a handler that aborts
+    // ends the build with a silent abort.
+    BuildProgress buildProgress();
     // Raises DbfError when the file is not open.
     void checkActive() const;
 

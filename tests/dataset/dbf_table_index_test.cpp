@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 
+#include "stored_rows.h"
 #include "table_fixture.h"
 
 namespace dataset_test {
@@ -20,42 +21,6 @@ const std::vector<TestRow> kPeople = {
     {{"Smith", "1", "100"}},  {{"smythe", "2", "200"}}, {{"Jones", "3", "300"}}, {{"Smart", "4", "400"}},
     {{"Smalley", "5", "500"}, true}, {{"SMALL", "6", "600"}}, {{"Jones", "7", "700"}},
 };
-
-struct StoredRow {
-    int recNo;
-    bool deleted;
-    std::string name;
-    long amount;
-};
-
-// The rows as the file holds them, read without the table object.
-std::vector<StoredRow> storedRows(const std::filesystem::path& path) {
-    std::vector<StoredRow> rows;
-    int recNo = 0;
-    for (const std::string& record : readDbfRecords(path)) {
-        std::string name = record.substr(1, 10);
-        name.erase(name.find_last_not_of(' ') + 1);
-        rows.push_back({++recNo, record[0] == '*', name, std::stol(record.substr(15, 12))});
-    }
-    return rows;
-}
-
-// The live rows' numbers sorted by a key of the row, ties in record order.
-template <typename Key>
-std::vector<int> sortedLiveRows(const std::filesystem::path& path, Key key) {
-    std::vector<StoredRow> rows = storedRows(path);
-    std::erase_if(rows, [](const StoredRow& row) { return row.deleted; });
-    std::stable_sort(rows.begin(), rows.end(), [&](const StoredRow& a, const StoredRow& b) { return key(a) < key(b); });
-    std::vector<int> numbers;
-    for (const StoredRow& row : rows) numbers.push_back(row.recNo);
-    return numbers;
-}
-
-std::string byName(const StoredRow& row) {
-    std::string padded = row.name;
-    padded.resize(10, ' ');
-    return padded;
-}
 
 class DbfTableIndex : public ::testing::Test {
 protected:
@@ -134,11 +99,14 @@ TEST_F(DbfTableIndex, AChosenIndexComesBackWithTheTableAndCanBeDropped) {
     table->addIndex("upper.ndx", "UPPER(NAME)");
     table->setIndexName("NAMES");
     table->close();
-    // The production index opens with the table; an .ndx file has to be opened again.
+    // The production index opens with the table, and so does an .ndx file the table made (its
+    // definition stays); opening it again changes nothing.
     open();
     EXPECT_EQ(table->indexName(), "NAMES");
     EXPECT_EQ(table->visibleRecNos(), sortedLiveRows(file(), byName));
+    EXPECT_EQ(table->getIndexNames().size(), 2U);
     table->openIndexFile("upper.ndx");
+    EXPECT_EQ(table->getIndexNames().size(), 2U);
     table->setIndexName("upper.ndx");
     EXPECT_EQ(table->indexName(), "upper.ndx");
     table->closeIndexFile("upper.ndx");

@@ -1,0 +1,213 @@
+// A unique index that refuses a key undoes what the other indexes did: edits, appends and recalls
+// on a table with several tags of the production index (a unique one whose condition leaves
+// deleted rows out) and two .ndx files (one unique). After each refusal the file's rows are as
+// they were and every index's order matches a sort of the rows read straight from the file,
+// with and without deleted rows shown; the same row then posts once its key is free.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+#include "dbf/index/index_errors.h"
+#include "stored_rows.h"
+#include "table_fixture.h"
+
+namespace dataset_test {
+namespace {
+
+using dataset::DbfTable;
+using dataset::Variant;
+
+const std::vector<TestRow> kRows = {
+    {{"Moore", "4", "400"}}, {{"Adams", "9", "150"}}, {{"Zed", "2", "900"}},   {{"Baker", "7", "150"}},
+    {{"Clark", "1", "620"}, true}, {{"Jones", "5", "80"}}, {{"Evans", "3", "310"}},
+};
+
+std::string upperName(const StoredRow& row) {
+    std::string key = byName(row);
+    std::transform(key.begin(), key.end(), key.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    return key;
+}
+
+struct IndexOrder {
+    const char* name;
+    std::function<std::vector<int>(const std::filesystem::path&, bool showDeleted)> expected;
+};
+
+const std::vector<IndexOrder> kIndexes = {
+    {"NAMES", [](const auto& file, bool all) { return sortedRows(file, byName, [&](const StoredRow& r) { return all || !r.deleted; }); }},
+    {"AMTD",
+     [](const auto& file, bool all) {
+         return sortedRows(file, [](const StoredRow& r) { return -r.amount; }, [&](const StoredRow& r) { return all || !r.deleted; });
+     }},
+    // FOR .NOT. DELETED(): deleted rows have no key, shown or not.
+    {"UDD", [](const auto& file, bool) { return sortedLiveRows(file, [](const StoredRow& r) { return r.dd; }); }},
+    {"amount.ndx",
+     [](const auto& file, bool all) {
+         return sortedRows(file, [](const StoredRow& r) { return r.amount; }, [&](const StoredRow& r) { return all || !r.deleted; });
+     }},
+    {"uname.ndx", [](const auto& file, bool all) { return sortedRows(file, upperName, [&](const StoredRow& r) { return all || !r.deleted; }); }},
+};
+
+class DbfTableIndexUndo : public ::testing::Test {
+protected:
+    // Fresh files in a folder of their own.
+    void SetUp() override {
+        table.reset();
+        folder = std::make_unique<TempFolder>();
+        writeDbf(file(), kWorkerColumns, kRows);
+        table = declaredTable(*folder, "P.DBF");
+        table->open();
+        table->addIndex("NAMES", "NAME");
+        table->addIndex("AMTD", "AMOUNT", dataset::ixDescending);
+        table->addIndex("UDD", "DD", dataset::ixUnique, ".NOT. DELETED()");
+        table->addIndex("amount.ndx", "AMOUNT");
+        table->addIndex("uname.ndx", "UPPER(NAME)", dataset::ixUnique);
+    }
+    std::filesystem::path file() const { return folder->path() / "P.DBF"; }
+
+    void expectIndexesMatchFile(const std::string& step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(table->state(), dataset::dsBrowse);
+        for (bool all : {false, true}) {
+            table->setShowDeleted(all);
+            for (const IndexOrder& index : kIndexes) {
+                table->setIndexName(index.name);
+                ASSERT_EQ(table->indexName(), index.name);
+                EXPECT_EQ(table->visibleRecNos(), index.expected(file(), all)) << index.name << " all " << all;
+            }
+        }
+        table->setShowDeleted(false);
+        table->setIndexName("");
+    }
+    void goTo(int recNo) {
+        table->setShowDeleted(true);
+        table->setPhysicalRecNo(recNo);
+        ASSERT_EQ(table->physicalRecNo(), recNo);
+    }
+    void setRow(const std::string& name, int dd, int amount) {
+        table->fieldByName("NAME").setAsString(name);
+        table->fieldByName("DD").setAsInteger(dd);
+        table->fieldByName("AMOUNT").setAsInteger(amount);
+    }
+    std::string violation(const std::string& index) const {
+        const std::string name = index.ends_with(".ndx") ? table->filePathFull() + index : index;
+        return "Key violation: the unique index \"" + name + "\" already holds this key.";
+    }
+
+    std::unique_ptr<TempFolder> folder;
+    std::unique_ptr<DbfTable> table;
+};
+
+TEST_F(DbfTableIndexUndo, ARefusedKeyLeavesTheRowAndEveryIndexAsBefore) {
+    struct Case {
+        const char* what;
+        const char* refuser;
+        std::function<void()> prepare;   // may be empty
+        std::function<void()> refused;   // raises the key violation
+        std::function<void()> repair;    // the same change with a free key, posted
+    };
+    const std::vector<Case> cases = {
+        {"edit repeating a live row's DD", "UDD", {},
+         [&] {
+             goTo(1);
+             table->edit();
+             setRow("Aaron", 9, 5);  // NAMES and AMTD change before UDD refuses
+             table->post();
+         },
+         [&] {
+             table->fieldByName("DD").setAsInteger(11);
+             table->post();
+         }},
+        {"edit repeating a name in another case", "uname.ndx", {},
+         [&] {
+             goTo(1);
+             table->edit();
+             setRow("adams", 12, 5);  // every tag of the production index changes first
+             table->post();
+         },
+         [&] {
+             table->fieldByName("NAME").setAsString("Adamson");
+             table->post();
+         }},
+        {"append repeating a live row's DD", "UDD", {},
+         [&] {
+             table->append();
+             setRow("Quinn", 2, 1);
+             table->post();
+         },
+         [&] {
+             table->fieldByName("DD").setAsInteger(13);
+             table->post();
+         }},
+        {"append repeating the name of a deleted row", "uname.ndx", {},
+         [&] {
+             table->append();
+             setRow("CLARK", 14, 3);  // deleted rows keep their keys where no condition drops them
+             table->post();
+         },
+         [&] {
+             table->fieldByName("NAME").setAsString("Clarke");
+             table->post();
+         }},
+        {"recall of a row whose DD another row took while it was deleted", "UDD",
+         [&] {
+             goTo(7);
+             table->edit();
+             table->fieldByName("DD").setAsInteger(1);  // Clark's, free while Clark is deleted
+             table->post();
+         },
+         [&] {
+             goTo(5);
+             table->undelete();
+         },
+         [&] {
+             table->cancel();
+             goTo(7);
+             table->edit();
+             table->fieldByName("DD").setAsInteger(3);
+             table->post();
+             goTo(5);
+             table->undelete();
+             table->post();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.prepare) c.prepare();
+        table->setShowDeleted(false);
+        expectIndexesMatchFile("before");
+        const std::vector<std::string> before = readDbfRecords(file());
+
+        try {
+            c.refused();
+            ADD_FAILURE() << "the key was taken";
+        } catch (const dbf::index::DbfKeyViolationError& error) {
+            EXPECT_EQ(error.what(), violation(c.refuser));
+        }
+        EXPECT_EQ(readDbfRecords(file()), before);
+        EXPECT_NE(table->state(), dataset::dsBrowse);  // the change waits to be mended or cancelled
+
+        // Mended while still pending, the same change posts and every index takes it.
+        c.repair();
+        EXPECT_EQ(table->state(), dataset::dsBrowse);
+        EXPECT_NE(readDbfRecords(file()), before);
+        expectIndexesMatchFile("repaired");
+
+        // Cancelled instead, nothing changes.
+        SetUp();
+        if (c.prepare) c.prepare();
+        try {
+            c.refused();
+        } catch (const dbf::index::DbfKeyViolationError&) {
+        }
+        table->cancel();
+        EXPECT_EQ(readDbfRecords(file()), before);
+        expectIndexesMatchFile("cancelled");
+    }
+}
+
+}  // namespace
+}  // namespace dataset_test

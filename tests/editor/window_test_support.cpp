@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -123,18 +122,6 @@ void clickHeaderValue(grids::VerticalDataGrid& grid, const char* field) {
     grid.scrollTo(index);
     settle();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.visualRect(index).center());
-}
-
-void typeText(const QString& text) {
-    for (const QChar c : text) {
-        QWidget* target = QApplication::focusWidget();
-        if (target == nullptr) return;
-        const int key = c.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        if (QWidget* now = QApplication::focusWidget()) QApplication::sendEvent(now, &release);
-    }
 }
 
 void pressKey(int key, Qt::KeyboardModifiers modifiers) {

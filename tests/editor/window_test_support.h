@@ -5,6 +5,7 @@
 
 #include "editor/editor_window.h"
 #include "support/peer_process.h"
+#include "support/typed_keys.h"
 #include "temp_folder.h"
 
 #include <nlohmann/json.hpp>
@@ -93,8 +94,7 @@ int columnOf(const grids::DataGrid& grid, const char* field);
 void clickCell(grids::DataGrid& grid, int row, const char* field);
 // Clicks the value cell of a header row.
 void clickHeaderValue(grids::VerticalDataGrid& grid, const char* field);
-// Sends text as typed keys to whatever has the focus, Persian letters and digits included.
-void typeText(const QString& text);
+using test_support::typeText;
 void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Lets posted layout and paint events run.
 void settle();

@@ -3,7 +3,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -54,18 +53,6 @@ std::vector<StoredWorker> storedWorkers(const std::filesystem::path& path) {
 }
 
 QWidget* focusWidget() { return QApplication::focusWidget(); }
-
-void typeText(const QString& text) {
-    for (const QChar c : text) {
-        QWidget* target = QApplication::focusWidget();
-        if (target == nullptr) return;
-        const int key = c.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        if (QWidget* now = QApplication::focusWidget()) QApplication::sendEvent(now, &release);
-    }
-}
 
 void pressKey(int key, Qt::KeyboardModifiers modifiers) {
     QWidget* target = QApplication::focusWidget();

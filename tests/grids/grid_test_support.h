@@ -15,6 +15,7 @@
 #include "dataset/data_source.h"
 #include "dataset/dbf_table.h"
 #include "grids/row_reader.h"
+#include "support/typed_keys.h"
 #include "table_fixture.h"
 
 class QAbstractItemView;
@@ -38,8 +39,7 @@ struct StoredWorker {
 };
 std::vector<StoredWorker> storedWorkers(const std::filesystem::path& path);
 
-// Sends text as typed keys to whatever has the focus (Persian digits included).
-void typeText(const QString& text);
+using test_support::typeText;
 // A key press and release to the focus widget.
 void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Clicks the centre of a cell of a view.

@@ -13,7 +13,7 @@ run_packages=(
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-dbfread python3-dbf gdal-bin shapelib libdbd-xbase-perl
+  python3 python3-dbfread python3-dbf gdal-bin shapelib libdbd-xbase-perl libxbase64-dev
   xvfb xdotool x11-apps imagemagick time strace
 )
 

@@ -198,10 +198,11 @@ void BTree::propagateMax(TreePath& path, std::size_t level, const std::string& k
 
 void BTree::splitUpwards(TreePath& path, std::size_t level)
 {
-    const auto capacity = static_cast<std::size_t>(m_store.nodeCapacity());
+    const auto leafCapacity = static_cast<std::size_t>(m_store.nodeCapacity());
+    const auto interiorCapacity = static_cast<std::size_t>(m_store.interiorCapacity());
     for (;;) {
         TreeNode& node = path.frames[level].node;
-        if (node.keys.size() <= capacity) {
+        if (node.keys.size() <= (node.leaf ? leafCapacity : interiorCapacity)) {
             m_store.writeNode(node);
             return;
         }
@@ -339,7 +340,7 @@ void BTree::fixSingleChild(TreePath& path, std::size_t level)
     TreePath::Frame& parentFrame = path.frames[level - 1];
     TreeNode& parent = parentFrame.node;
     const auto at = static_cast<std::size_t>(parentFrame.index);
-    const auto capacity = static_cast<std::size_t>(m_store.nodeCapacity());
+    const auto capacity = static_cast<std::size_t>(m_store.interiorCapacity());
     if (parent.links.size() < 2) {
         // A parent without keys of its own (only in files written elsewhere): fold the node in.
         parent.links[at] = node.links.front();
@@ -406,6 +407,7 @@ bool BTree::containsKey(const std::string& key)
 void BTree::build(const std::vector<std::pair<std::string, std::uint32_t>>& sorted)
 {
     const auto capacity = static_cast<std::size_t>(m_store.nodeCapacity());
+    const auto interiorCapacity = static_cast<std::size_t>(m_store.interiorCapacity());
     struct Built {
         std::uint32_t page;
         std::string max;
@@ -430,11 +432,11 @@ void BTree::build(const std::vector<std::pair<std::string, std::uint32_t>>& sort
         level.push_back({leaf.page, leaf.keys.back()});
     }
     while (level.size() > 1) {
-        // Groups of up to capacity + 1 children; a last group of one child borrows one from
-        // the group before it, since every interior node needs a key.
+        // Groups of up to interiorCapacity + 1 children; a last group of one child borrows one
+        // from the group before it, since every interior node needs a key.
         std::vector<std::size_t> sizes;
         for (std::size_t left = level.size(); left > 0;) {
-            const std::size_t take = std::min(left, capacity + 1);
+            const std::size_t take = std::min(left, interiorCapacity + 1);
             sizes.push_back(take);
             left -= take;
         }

@@ -39,6 +39,9 @@ public:
     virtual void setRootPage(std::uint32_t page) = 0;
     // The most keys a node may hold when this program writes it.
     virtual int nodeCapacity() const = 0;
+    // The same for an interior node. A format may count an interior node's extra child link as
+    // one of the keys its page holds, and other programs then refuse a fuller node.
+    virtual int interiorCapacity() const { return nodeCapacity(); }
 };
 
 // Key order of a tag: <0, 0 or >0.

@@ -3,6 +3,7 @@
 
 #include "dbf/index/bcd_key.h"
 #include "dbf/index/index_errors.h"
+#include "dbf/index/julian_date.h"
 #include "dbf/index/table_fields.h"
 
 #include <algorithm>
@@ -49,6 +50,13 @@ IndexTag::IndexTag(const DbfFile& table, std::string name, std::string expressio
         m_for = parseFilterExpression(m_options.forExpression, TableSchema(table));
 }
 
+void IndexTag::storeDatesAsText()
+{
+    if (m_format.type != 'D') return;
+    m_format = {'C', kNumericKeyLength, m_format.numbers};
+    m_datesAsText = true;
+}
+
 bool IndexTag::isSingleField() const
 {
     return TableSchema(m_table).findField(m_expression).has_value();
@@ -69,6 +77,7 @@ int IndexTag::compareKeys(std::string_view a, std::string_view b) const
 
 std::string IndexTag::storedKey(std::string expressionKey) const
 {
+    if (m_datesAsText) return dateToDtos(static_cast<JulianDay>(decodeDoubleKey(expressionKey)));
     if (m_format.type == 'N' && m_format.numbers == NumericKeyForm::nkDecimal)
         return bcdKeyFromNumber(decodeDoubleKey(expressionKey));
     if (m_format.type == 'C') expressionKey.resize(static_cast<std::size_t>(m_format.length), ' ');

@@ -4,8 +4,9 @@
 //
 // Stored keys: character keys are the expression's text padded to its width and compare byte
 // by byte; numeric keys are 8-byte doubles in .ndx files and 12-byte decimal numbers in .mdx
-// files; date keys are Julian day numbers as 8-byte doubles in both. A descending index keeps
-// its keys from the greatest to the least; equal keys are always in ascending record order.
+// files; date keys are Julian day numbers as 8-byte doubles in both (or "YYYYMMDD" texts in
+// files written that way elsewhere). A descending index keeps its keys from the greatest to
+// the least; equal keys are always in ascending record order.
 #pragma once
 
 #include "dbf/dbf_file.h"
@@ -66,6 +67,11 @@ public:
     const std::string& expression() const { return m_expression; }
     const TagOptions& options() const { return m_options; }
     const StoredKeyFormat& format() const { return m_format; }
+    // Other programs may keep the keys of a date expression as "YYYYMMDD" texts, character
+    // keys of length 8 that sort as the dates do (blanks for the blank date). After this call
+    // the tag stores, searches and compares its date keys so; nothing for other expressions.
+    void storeDatesAsText();
+    bool storesDatesAsText() const { return m_datesAsText; }
     ValueType expressionType() const { return m_key.expression().type(); }
     // Whether the expression is a single field of the table.
     bool isSingleField() const;
@@ -104,6 +110,7 @@ private:
     KeyExpression m_key;
     std::optional<Expression> m_for;
     StoredKeyFormat m_format;
+    bool m_datesAsText = false;
     BTree m_tree;
 };
 

@@ -67,7 +67,7 @@ void NdxFile::saveHeader()
     storeHeader();
 }
 
-void NdxFile::create(const std::string& expression, bool unique)
+void NdxFile::create(const std::string& expression, bool unique, bool datesAsText)
 {
     const PagedFileMode userMode = mode();
     close();
@@ -95,6 +95,7 @@ void NdxFile::create(const std::string& expression, bool unique)
     bytes::writeLE16(h + kKeyLengthOffset, static_cast<std::uint16_t>(m_keyLength));
     bytes::writeLE16(h + kKeysPerPageOffset, static_cast<std::uint16_t>(m_capacity));
     m_tag = std::make_unique<IndexTag>(table(), fileName(), expression, options, NumericKeyForm::nkDouble, *this);
+    if (datesAsText) m_tag->storeDatesAsText();
     bytes::writeLE16(h + kKeyTypeOffset, m_tag->format().type == 'C' ? 0 : 1);
     bytes::writeLE16(h + kEntrySizeOffset, static_cast<std::uint16_t>(m_entrySize));
     h[kUniqueOffset] = unique ? 1 : 0;
@@ -155,6 +156,7 @@ void NdxFile::readHeader()
         options.unique = unique;
         auto tag = std::make_unique<IndexTag>(table(), fileName(), expression, options, NumericKeyForm::nkDouble,
                                               *this, keyType == 0 ? keyLength : 0);
+        if (keyType == 0 && tag->format().type == 'D' && keyLength == kNumericKeyLength) tag->storeDatesAsText();
         const bool fits = keyType == 0 ? tag->format().type == 'C' : (tag->format().type != 'C' && keyLength == 8);
         if (!fits) damaged("its keys are not of the kind its key expression \"" + expression + "\" gives");
         m_tag = std::move(tag);
@@ -252,7 +254,7 @@ std::unique_ptr<IndexFile> NdxFile::createCopyFor(DbfFile& copyTable, const std:
     auto copy = std::make_unique<NdxFile>(copyTable);
     copy->setFileName(name);
     copy->setMode(name.empty() ? pfMemoryCreate : pfExclusiveCreate);
-    copy->create(m_tag->expression(), m_tag->options().unique);
+    copy->create(m_tag->expression(), m_tag->options().unique, m_tag->storesDatesAsText());
     return copy;
 }
 

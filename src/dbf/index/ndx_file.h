@@ -6,11 +6,12 @@
 //     8   4  not interpreted; zero when written
 //    12   2  key length
 //    14   2  keys per page
-//    16   2  key type: 0 character, 1 numeric or date (8-byte doubles; dates as Julian days)
+//    16   2  key type: 0 character, 1 numeric or date (8-byte doubles; dates as Julian days);
+//            other programs write the keys of a date expression as "YYYYMMDD" texts of key type 0
 //    18   2  entry size: key length + 8, rounded up to a multiple of 4
 //    23   1  unique flag
 //    24      key expression, NUL-terminated
-//   node page
+//   node page (a leaf holds at most keys-per-page keys, an interior node one fewer)
 //     0   4  number of keys n
 //     4      n entries: child page (0 in a leaf), record number (0 in an interior node), key
 //            an interior node has one more entry holding only its last child
@@ -20,6 +21,7 @@
 
 #include "dbf/index/tagged_index_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +36,9 @@ public:
     ~NdxFile() override;
 
     // Writes a new file under fileName() for the key expression, fills it from the table and
-    // opens it in mode() (a creating mode is taken as the matching opening one).
-    void create(const std::string& expression, bool unique);
+    // opens it in mode() (a creating mode is taken as the matching opening one). datesAsText
+    // keeps the keys of a date expression as texts (IndexTag::storeDatesAsText).
+    void create(const std::string& expression, bool unique, bool datesAsText = false);
     void open() override;
     void close() override;
     // The file name: an .ndx file is known by it.
@@ -54,6 +57,8 @@ private:
     std::uint32_t rootPage() override;
     void setRootPage(std::uint32_t page) override;
     int nodeCapacity() const override { return m_capacity; }
+    // The keys-per-page count takes in an interior node's last child link too.
+    int interiorCapacity() const override { return std::max(2, m_capacity - 1); }
 
     void refreshHeaders() override;
     void openPages();

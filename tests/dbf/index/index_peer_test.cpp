@@ -1,7 +1,6 @@
 // Interoperability with programs from Debian: the .ndx and .mdx files we write read back in key
-// order by the Perl XBase reader (libdbd-xbase-perl), and .ndx files written by the xbase64
-// utilities (libxbase64-bin) opened and maintained by us, then checked by that library's own
-// index checker and read back by Perl.
+// order by the Perl XBase reader (libdbd-xbase-perl). Files that another program wrote and we
+// maintain are in xbase64_peer_test.cpp.
 #include "dbf/index/index_files.h"
 #include "dbf/index/tag_cursor.h"
 #include "index_test_support.h"

@@ -3,6 +3,7 @@
 // order and keep them in step through appends, edits, deletions, recalls and a pack; the library
 // then checks them with its own index checker, reads them in the order we read, and writes to
 // them again, after which we read them once more.
+#include "dbf/index/index_errors.h"
 #include "dbf/index/index_files.h"
 #include "dbf/index/julian_date.h"
 #include "dbf/index/tag_cursor.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -75,8 +77,9 @@ protected:
     std::string tableName() const { return dir.file("PEOPLE.DBF"); }
 
     // Runs the peer on the table and the index files with the rows on its input; its output lines.
+    // A peer that refuses a row stops there with exit status 2.
     std::vector<std::string> runPeer(const std::string& command, const std::vector<std::string>& indexArguments,
-                                     const std::vector<std::string>& rows = {})
+                                     const std::vector<std::string>& rows = {}, int expectedStatus = 0)
     {
 #ifdef TARNWELL_XBASE64_PEER
         std::vector<std::string> arguments = {command, tableName()};
@@ -86,10 +89,10 @@ protected:
         peer.closeInput();
         std::vector<std::string> lines;
         for (std::string line = peer.readLine(); !line.empty(); line = peer.readLine()) lines.push_back(line);
-        EXPECT_EQ(peer.wait(), 0) << command << " failed";
+        EXPECT_EQ(peer.wait(), expectedStatus) << command;
         return lines;
 #else
-        (void)command, (void)indexArguments, (void)rows;
+        (void)command, (void)indexArguments, (void)rows, (void)expectedStatus;
         return {};
 #endif
     }
@@ -253,6 +256,43 @@ TEST_F(Xbase64Peer, ItChecksAndWritesThroughNdxFilesWeCreated)
     ours = checkOurOrder(*table, "after the peer wrote to them");
     table.reset();
     expectPeerAgrees(ours, "after the peer wrote to them");
+}
+
+TEST_F(Xbase64Peer, ItsUniqueNdxRefusesOurDuplicateKeysAndTakesNewOnes)
+{
+    std::mt19937 random(44);
+    indexes = {{"CODES.NDX", "NAME", [](const Person& a, const Person& b) { return padded(a.name, 12) < padded(b.name, 12); }}};
+    const auto person = [&](const std::string& code) {
+        Person p = randomPerson(random);
+        p.name = code;
+        return p;
+    };
+    std::vector<int> numbers(120);
+    for (int i = 0; i < 120; ++i) numbers[static_cast<std::size_t>(i)] = i;
+    std::shuffle(numbers.begin(), numbers.end(), random);
+    std::vector<std::string> rows;
+    for (const int number : numbers) rows.push_back(peerRow("+", person("P" + std::to_string(1000 + number))));
+    runPeer("create", {dir.file("CODES.NDX") + "=NAME=unique"}, rows);
+
+    auto table = openWithIndexes();
+    ASSERT_EQ(table->recordCount(), 120);
+    ASSERT_TRUE(findIndex(*table, dir.file("CODES.NDX"))->options().unique);
+    EXPECT_THROW(appendPerson(*table, person("P1057")), DbfKeyViolationError);
+    EXPECT_EQ(table->recordCount(), 120);
+    const Person third = readPerson(*table, 3);
+    EXPECT_THROW(rewritePerson(*table, 3, person("P1010")), DbfKeyViolationError);
+    EXPECT_EQ(readPerson(*table, 3).name, third.name);
+    appendPerson(*table, person("Q1"));
+    rewritePerson(*table, 5, person("Q2"));
+    auto ours = checkOurOrder(*table, "after our writes");
+    table.reset();
+    expectPeerAgrees(ours, "after our writes");
+
+    // The peer refuses the keys we added as it refuses its own.
+    runPeer("write", indexFileNames(), {peerRow("+", person("Q2"))}, 2);
+    table = openWithIndexes();
+    EXPECT_EQ(table->recordCount(), 121);
+    ours = checkOurOrder(*table, "after the peer's refusal");
 }
 
 TEST_F(Xbase64Peer, KeySearchesFindTheRowsOfItsTextDateKeys)

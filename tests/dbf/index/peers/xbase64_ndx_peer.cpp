@@ -2,7 +2,8 @@
 // xbase64 library (Debian libxbase64-dev), so that the tests can open index files another
 // program wrote and hand back to it the files we maintained.
 //
-//   xbase64_ndx_peer create TABLE FILE=EXPRESSION...   creates the .ndx files over the table's rows,
+//   xbase64_ndx_peer create TABLE FILE=EXPRESSION...   creates the .ndx files over the table's rows
+//                                                     ("FILE=EXPRESSION=unique" for a unique one),
 //                                                     then applies the rows on standard input
 //   xbase64_ndx_peer write TABLE FILE...               opens the .ndx files and applies the rows
 //   xbase64_ndx_peer check TABLE FILE...               per file: "FILE integrity CODE" from the
@@ -113,9 +114,14 @@ int main(int argc, char** argv)
                 std::cerr << "create needs FILE=EXPRESSION, not \"" << name << "\"\n";
                 return 2;
             }
-            const std::string expression = name.substr(equals + 1);
+            std::string expression = name.substr(equals + 1);
             name.resize(equals);
-            if ((rc = index->CreateIndex(name.c_str(), expression.c_str(), XB_NOT_UNIQUE, XB_OVERLAY)) != XB_NO_ERROR)
+            const std::string uniqueMark = "=unique";
+            const bool unique = expression.size() > uniqueMark.size() &&
+                                expression.compare(expression.size() - uniqueMark.size(), uniqueMark.size(), uniqueMark) == 0;
+            if (unique) expression.resize(expression.size() - uniqueMark.size());
+            if ((rc = index->CreateIndex(name.c_str(), expression.c_str(), unique ? XB_UNIQUE : XB_NOT_UNIQUE,
+                                         XB_OVERLAY)) != XB_NO_ERROR)
                 return fail(base, "creating " + name, rc);
             if ((rc = index->ReIndex()) != XB_NO_ERROR) return fail(base, "filling " + name, rc);
         } else if ((rc = index->OpenIndex(name.c_str())) != XB_NO_ERROR) {

@@ -45,6 +45,8 @@ DbfTable::~DbfTable() {
 
 void DbfTable::setFilePath(std::string_view folder) {
     checkInactive();
+    // What the files of another table described is not this table's.
+    if (std::string(folder) != m_relativePath) removeTemporaryIndexDefs(true);
     m_relativePath = std::string(folder);
     if (!m_relativePath.empty() && m_relativePath.back() != '/') m_relativePath += '/';
     m_absolutePath = resolveTableFolder(m_relativePath);
@@ -52,7 +54,9 @@ void DbfTable::setFilePath(std::string_view folder) {
 
 void DbfTable::setTableName(std::string_view name) {
     const auto slash = name.rfind('/');
-    m_tableName = std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+    std::string tableName(slash == std::string_view::npos ? name : name.substr(slash + 1));
+    if (tableName != m_tableName) removeTemporaryIndexDefs(true);
+    m_tableName = std::move(tableName);
     fieldDefs().setUpdated(false);
     if (slash != std::string_view::npos) setFilePath(name.substr(0, slash + 1));
 }

@@ -318,11 +318,14 @@ private:
     std::string completeIndexFileName(std::string_view name) const;
     // Index definitions.
     DbfIndexDef* findIndexDef(std::string_view name);
+    const DbfIndexDef* findIndexDef(std::string_view name) const;
     void openIndexDefs();
     void openIndexOfDef(DbfIndexDef& def);
     void readIndexDefs();
     void forgetIndexDefsOf(const dbf::IndexFile* file);
-    void removeTemporaryIndexDefs();
+    // Temporary tag definitions (at close); with allFiles, the .ndx ones too (they described
+    // another table's files).
+    void removeTemporaryIndexDefs(bool allFiles = false);
     void openIndexFileNamed(const std::string& fileName);
     dbf::ProgressEvent progressRelay();
     // Whether onCompareRecord (when assigned) accepts the row whose image buffer holds.

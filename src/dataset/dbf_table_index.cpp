@@ -69,7 +69,7 @@ void DbfTable::selectPhysicalOrder() {
 
 std::string DbfTable::indexFieldNames() const {
     if (m_indexName.empty()) return {};
-    const DbfIndexDef* def = const_cast<DbfTable*>(this)->findIndexDef(m_indexName);
+    const DbfIndexDef* def = findIndexDef(m_indexName);
     return def != nullptr ? def->sortField() : std::string();
 }
 

@@ -2,6 +2,7 @@
 // definition with the table, describing the indexes the open files hold, and forgetting the
 // definitions of indexes that go.
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "dataset/dbf_table.h"
@@ -18,11 +19,15 @@ IndexOptions optionsOf(const dbf::index::TagOptions& options) {
 
 }  // namespace
 
-DbfIndexDef* DbfTable::findIndexDef(std::string_view name) {
+const DbfIndexDef* DbfTable::findIndexDef(std::string_view name) const {
     const std::string wanted = completeIndexFileName(name);
-    for (DbfIndexDef& def : m_indexDefs)
+    for (const DbfIndexDef& def : m_indexDefs)
         if (sameIgnoringCase(completeIndexFileName(def.indexFile()), wanted)) return &def;
     return nullptr;
+}
+
+DbfIndexDef* DbfTable::findIndexDef(std::string_view name) {
+    return const_cast<DbfIndexDef*>(std::as_const(*this).findIndexDef(name));
 }
 
 void DbfTable::openIndexDefs() {
@@ -98,10 +103,10 @@ void DbfTable::forgetIndexDefsOf(const dbf::IndexFile* file) {
         if (const DbfIndexDef* def = findIndexDef(name)) m_indexDefs.remove(def->indexFile());
 }
 
-void DbfTable::removeTemporaryIndexDefs() {
+void DbfTable::removeTemporaryIndexDefs(bool allFiles) {
     std::vector<std::string> names;
     for (const DbfIndexDef& def : m_indexDefs)
-        if (def.temporary() && !namesIndexFile(def.indexFile())) names.push_back(def.indexFile());
+        if (def.temporary() && (allFiles || !namesIndexFile(def.indexFile()))) names.push_back(def.indexFile());
     for (const std::string& name : names) m_indexDefs.remove(name);
 }
 

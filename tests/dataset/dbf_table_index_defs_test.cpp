@@ -176,6 +176,23 @@ TEST_F(DbfTableIndexDefs, TheFilesDescribeTheirIndexesAndTemporaryTagDefinitions
     table->close();
     table->open();
     EXPECT_TRUE(table->getIndexNames().empty());
+
+    // Definitions the files of one table described are not carried to another table, whose
+    // rows would otherwise be written into this table's .ndx.
+    table->addIndex("dd.ndx", "DD");
+    table->close();
+    EXPECT_EQ(defNames(), (std::vector<std::string>{"dd.ndx"}));
+    writeDbf(folder.path() / "OTHER.DBF", kWorkerColumns, workerRows(2));
+    table->setTableName("OTHER.DBF");
+    EXPECT_TRUE(table->indexDefs().empty());
+    table->open();
+    EXPECT_TRUE(table->getIndexNames().empty());
+    table->appendRecord({std::string("Other"), std::int64_t{99}, std::int64_t{1}});
+    table->close();
+    table->setTableName("S.DBF");
+    table->open();
+    table->openIndexFile("dd.ndx");
+    EXPECT_EQ(orderOf("dd.ndx"), sortedLiveRows(file(), [](const StoredRow& r) { return r.dd; }));
 }
 
 TEST_F(DbfTableIndexDefs, AMissingIndexWithoutAKeyGoesToOnIndexMissing) {

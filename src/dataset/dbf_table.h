@@ -51,8 +51,8 @@ public:
         std::function<int(DbfTable& sender, std::string_view source, std::string& destination, bool toFile)>;
     using ProgressEvent =
         std::function<void(DbfTable& sender, int position, int max, bool& aborted, const std::string& message)>;
-    // Asked by the key searches (gotoKey, gotoNearest, searchKey, searchKeyPChar) and by locate
-    // about each row whose key matched, with the fields reading that row; clearing accept
+    // Asked by the key searches (gotoKey, gotoNearest, searchKey, searchKeyPChar), locate and
+    // lookup about each row whose key matched, with the fields reading that row; clearing accept
     // passes the row over, so the search goes on among the rows that still match.
     using CompareRecordEvent = std::function<void(DbfTable& sender, bool& accept)>;
 

@@ -7,6 +7,7 @@
 #include "dataset/dbf_cursor.h"
 #include "dataset/dbf_table.h"
 #include "dataset/index_cursor.h"
+#include "dataset/field_defs.h"
 #include "dataset/index_names.h"
 #include "dataset/row_buffer.h"
 #include "dbf/index/index_files.h"
@@ -78,7 +79,7 @@ void DbfTable::setIndexFieldNames(std::string_view keyExpression) {
     std::string found;
     if (!wanted.empty()) {
         for (const DbfIndexDef& def : m_indexDefs) {
-            if (sameIgnoringCase(trimmedName(def.sortField()), wanted)) {
+            if (sameName(trimmedName(def.sortField()), wanted)) {
                 found = def.indexFile();
                 break;
             }
@@ -111,7 +112,7 @@ void DbfTable::addIndex(std::string_view name, std::string_view keyExpression, I
 void DbfTable::deleteIndex(std::string_view name) {
     checkActive();
     const std::string fileName = completeIndexFileName(name);
-    if (m_indexCursor != nullptr && (sameIgnoringCase(completeIndexFileName(m_indexName), fileName)))
+    if (m_indexCursor != nullptr && (sameName(completeIndexFileName(m_indexName), fileName)))
         selectPhysicalOrder();
     if (DbfIndexDef* def = findIndexDef(name)) m_indexDefs.remove(def->indexFile());
     if (namesIndexFile(fileName)) {

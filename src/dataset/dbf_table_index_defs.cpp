@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dataset/dbf_table.h"
+#include "dataset/field_defs.h"
 #include "dataset/index_names.h"
 #include "dbf/index/index_files.h"
 
@@ -22,7 +23,7 @@ IndexOptions optionsOf(const dbf::index::TagOptions& options) {
 const DbfIndexDef* DbfTable::findIndexDef(std::string_view name) const {
     const std::string wanted = completeIndexFileName(name);
     for (const DbfIndexDef& def : m_indexDefs)
-        if (sameIgnoringCase(completeIndexFileName(def.indexFile()), wanted)) return &def;
+        if (sameName(completeIndexFileName(def.indexFile()), wanted)) return &def;
     return nullptr;
 }
 

@@ -1,8 +1,9 @@
 // Index names and key expressions as the table object compares them.
 #include "dataset/index_names.h"
 
-#include <algorithm>
 #include <cctype>
+
+#include "dataset/field_defs.h"
 
 namespace dataset {
 
@@ -12,14 +13,8 @@ std::string trimmedName(std::string_view text) {
     return std::string(text);
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
 bool hasExtension(std::string_view name, std::string_view extension) {
-    return name.size() >= extension.size() && sameIgnoringCase(name.substr(name.size() - extension.size()), extension);
+    return name.size() >= extension.size() && sameName(name.substr(name.size() - extension.size()), extension);
 }
 
 bool namesIndexFile(std::string_view name) {

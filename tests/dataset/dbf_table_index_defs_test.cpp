@@ -165,6 +165,12 @@ TEST_F(DbfTableIndexDefs, TheFilesDescribeTheirIndexesAndTemporaryTagDefinitions
     table->open();
     EXPECT_EQ(indexNames(), (std::vector<std::string>{"NAMES", "RICH", "dd.ndx"}));
 
+    // A closed index file is not opened with the table any more: its definition goes.
+    table->closeIndexFile("dd.ndx");
+    EXPECT_EQ(defNames(), (std::vector<std::string>{"NAMES", "RICH"}));
+    table->openIndexFile("dd.ndx");
+    EXPECT_EQ(defNames(), (std::vector<std::string>{"NAMES", "RICH", "dd.ndx"}));
+
     // DeleteIndex frees the definition; DeleteMdxFile drops those of its tags.
     table->deleteIndex("dd.ndx");
     EXPECT_EQ(defNames(), (std::vector<std::string>{"NAMES", "RICH"}));

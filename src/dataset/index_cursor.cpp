@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dbf/dbf_file.h"
+#include "dbf/index_file.h"
 
 namespace dataset {
 
@@ -12,7 +13,10 @@ IndexCursor::IndexCursor(dbf::DbfFile& table, dbf::index::TaggedIndexFile& file,
     first();
 }
 
-int IndexCursor::physicalRecNo() const { return m_cursor.onEntry() ? static_cast<int>(m_cursor.recNo()) : 0; }
+int IndexCursor::physicalRecNo() const {
+    if (m_rowOfRemovedIndex) return *m_rowOfRemovedIndex;
+    return m_cursor.onEntry() ? static_cast<int>(m_cursor.recNo()) : 0;
+}
 
 std::int64_t IndexCursor::sequentialRecNo() const {
     if (!m_place) m_place = m_cursor.sequentialNumber();
@@ -28,9 +32,14 @@ void IndexCursor::setPhysicalRecNo(int recNo) {
         return;
     }
     std::vector<char> image(static_cast<std::size_t>(m_table.recordSize()));
-    if (m_table.readRecord(recNo, image.data()) != m_table.recordSize() ||
-        !m_cursor.gotoRecord(static_cast<std::uint32_t>(recNo), image.data()))
-        m_cursor.first();
+    try {
+        if (m_table.readRecord(recNo, image.data()) != m_table.recordSize() ||
+            !m_cursor.gotoRecord(static_cast<std::uint32_t>(recNo), image.data()))
+            m_cursor.first();
+    } catch (const dbf::DbfInvalidIndexError&) {
+        if (!m_tag.removed()) throw;
+        m_rowOfRemovedIndex = recNo;
+    }
 }
 
 void IndexCursor::setSequentialRecNo(std::int64_t recNo) {

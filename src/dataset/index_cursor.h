@@ -1,7 +1,11 @@
 // The cursor that walks a table in the key order of one index (an .ndx file or a tag of the
 // production .mdx), over the index layer's tag cursor: 0 stands before the first key, 1..N on
-// the keys in order, N + 1 after the last one. Places in that order are counted by walking the
-// index, so the cursor remembers the last one it knows while it only steps.
+// the keys in order, N + 1 after the last one. The tag cursor counts places cheaply while the
+// index is unchanged; this cursor also remembers the place it knows while it only steps.
+//
+// When another program removes the index, every step, count and search raises the index
+// layer's DbfInvalidIndexError; putting the cursor on a row by its physical number still
+// works, so that the table can go over to another order from the row it shows.
 #pragma once
 
 #include <optional>
@@ -45,6 +49,8 @@ private:
     dbf::index::IndexTag& m_tag;
     mutable dbf::index::TagCursor m_cursor;
     mutable std::optional<std::int64_t> m_place;
+    // The row the cursor was put on after its index went away.
+    std::optional<int> m_rowOfRemovedIndex;
 };
 
 }  // namespace dataset

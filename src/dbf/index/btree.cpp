@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace dbf::index {
 
@@ -26,6 +27,16 @@ std::uint32_t TreePath::recNo() const
 {
     const Frame& leaf = frames.back();
     return leaf.node.links[static_cast<std::size_t>(leaf.index)];
+}
+
+NodeShape NodeStore::readShape(std::uint32_t page)
+{
+    TreeNode node = readNode(page);
+    NodeShape shape;
+    shape.leaf = node.leaf;
+    shape.entries = node.keys.size();
+    if (!node.leaf) shape.children = std::move(node.links);
+    return shape;
 }
 
 void BTree::damaged(const std::string& problem) const
@@ -496,6 +507,36 @@ void BTree::forEach(const std::function<void(const std::string&, std::uint32_t)>
         }
     };
     walk(m_store.rootPage(), 0);
+}
+
+TreeNode BTree::readLeaf(std::uint32_t page)
+{
+    TreeNode node = m_store.readNode(page);
+    if (!node.leaf) damaged("a page counted as a leaf is none");
+    return node;
+}
+
+LeafCounts BTree::countLeaves()
+{
+    LeafCounts counts;
+    std::unordered_set<std::uint32_t> seen;
+    // Children go on the stack last first, so that leaves come off it in key order.
+    std::vector<std::pair<std::uint32_t, int>> pending{{m_store.rootPage(), 0}};
+    while (!pending.empty()) {
+        const auto [page, depth] = pending.back();
+        pending.pop_back();
+        if (!seen.insert(page).second) damaged("a page belongs to the tree twice");
+        if (depth >= kMaxDepth) damaged("its tree is deeper than any real index");
+        const NodeShape shape = m_store.readShape(page);
+        if (shape.leaf) {
+            counts.pages.push_back(page);
+            counts.before.push_back(counts.before.back() + static_cast<std::int64_t>(shape.entries));
+        } else {
+            for (auto child = shape.children.rbegin(); child != shape.children.rend(); ++child)
+                pending.emplace_back(*child, depth + 1);
+        }
+    }
+    return counts;
 }
 
 }  // namespace dbf::index

@@ -5,9 +5,10 @@
 // keys, by ascending record number. Interior keys carry no record number (the formats have
 // none there), so a search for one record among equal keys walks on through the leaves.
 //
-// Every leaf lies at the same depth. Nodes are read and written through a NodeStore, which the file formats implement. Nothing
-// is cached across calls: every operation starts again from the root, so that changes another
-// program made in between are seen.
+// Every leaf lies at the same depth. Nodes are read and written through a NodeStore, which the
+// file formats implement. The tree caches nothing across calls: every operation starts again
+// from the root, so that changes another program made in between are seen; a caller that keeps
+// a path or leaf counts (the tag cursor) checks itself that the file has not changed since.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +27,20 @@ struct TreeNode {
     std::vector<std::uint32_t> links;
 };
 
+// A node without its keys: enough to count the entries below it.
+struct NodeShape {
+    bool leaf = true;
+    std::size_t entries = 0;
+    std::vector<std::uint32_t> children;  // interior nodes only
+};
+
 class NodeStore {
 public:
     virtual ~NodeStore() = default;
     // Raises DbfInvalidIndexError for a page that is not a valid node.
     virtual TreeNode readNode(std::uint32_t page) = 0;
+    // The same checks, without decoding the keys.
+    virtual NodeShape readShape(std::uint32_t page);
     virtual void writeNode(const TreeNode& node) = 0;
     // A fresh page for a node (written by the caller).
     virtual std::uint32_t allocatePage() = 0;
@@ -42,6 +52,15 @@ public:
     // The same for an interior node. A format may count an interior node's extra child link as
     // one of the keys its page holds, and other programs then refuse a fuller node.
     virtual int interiorCapacity() const { return nodeCapacity(); }
+};
+
+// The leaves in key order with the entries before each: leaf i holds entries before[i] to
+// before[i + 1] - 1 of the whole tree (before has one more element than pages).
+struct LeafCounts {
+    std::vector<std::uint32_t> pages;
+    std::vector<std::int64_t> before{0};
+
+    std::int64_t total() const { return before.back(); }
 };
 
 // Key order of a tag: <0, 0 or >0.
@@ -103,6 +122,12 @@ public:
     std::vector<std::uint32_t> pages();
     // Calls visit(key, recNo) for each entry in order.
     void forEach(const std::function<void(const std::string&, std::uint32_t)>& visit);
+    // Every leaf with its number of entries, in order, reading no keys; raises
+    // DbfInvalidIndexError for a page met twice.
+    LeafCounts countLeaves();
+    // The leaf at page (one that countLeaves() gave); raises DbfInvalidIndexError when the page
+    // is no leaf.
+    TreeNode readLeaf(std::uint32_t page);
 
 private:
     int compareEntry(const std::string& key, std::uint32_t recNo, const SeekTarget& target) const;

@@ -87,6 +87,10 @@ public:
     std::string keyFromValue(const Value& value) const;
 
     BTree& tree() { return m_tree; }
+    // Another program took the index out of its file (or replaced the file): the tag stays
+    // only for the cursors that stood on it, which report it gone.
+    bool removed() const { return m_removed; }
+    void markRemoved() { m_removed = true; }
 
     // Key maintenance. insertRecord raises DbfKeyViolationError when the index is unique and
     // holds the key already; updateRecord raises it without having changed anything.
@@ -112,6 +116,7 @@ private:
     StoredKeyFormat m_format;
     bool m_datesAsText = false;
     BTree m_tree;
+    bool m_removed = false;
 };
 
 }  // namespace dbf::index

@@ -131,6 +131,23 @@ public:
 
     TreeNode readNode(std::uint32_t page) override
     {
+        std::size_t entries = 0;
+        return read(page, true, entries);
+    }
+
+    NodeShape readShape(std::uint32_t page) override
+    {
+        NodeShape shape;
+        TreeNode node = read(page, false, shape.entries);
+        shape.leaf = node.leaf;
+        shape.children = std::move(node.links);
+        return shape;
+    }
+
+    // A node, with its keys and record numbers or (withKeys false, for counting) only its
+    // shape: the children of an interior node and the number of entries.
+    TreeNode read(std::uint32_t page, bool withKeys, std::size_t& entries)
+    {
         m_file.checkPage(page, "a node");
         const std::string block = m_file.readBlock(page);
         const char* b = block.data();
@@ -142,11 +159,13 @@ public:
         TreeNode node;
         node.page = page;
         node.leaf = bytes::readLE32(entry(count)) == 0;
+        entries = count;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t link = bytes::readLE32(entry(i));
             if (link == 0 || (!node.leaf && link == page))
                 m_file.damaged("block " + std::to_string(page) + " of tag " + m_slot.name + " has a bad link");
-            node.keys.emplace_back(entry(i) + 4, static_cast<std::size_t>(m_slot.keyLength));
+            if (!withKeys && node.leaf) continue;
+            if (withKeys) node.keys.emplace_back(entry(i) + 4, static_cast<std::size_t>(m_slot.keyLength));
             node.links.push_back(link);
         }
         if (!node.leaf) {
@@ -295,6 +314,7 @@ void MdxFile::close()
 {
     if (!active()) return;
     m_slots.clear();
+    m_retired.clear();
     closeFile();
 }
 
@@ -319,6 +339,10 @@ void MdxFile::readHeader()
         damaged("its tag table entries are not " + std::to_string(kTagEntrySize) + " bytes long");
     if (bytes::readLE16(h + kTagsInUseOffset) > kMaxTags) damaged("it claims more than 47 tags");
     if (blockSize != m_blockSize) {
+        for (auto& slot : m_slots) {
+            slot->tag->markRemoved();
+            m_retired.push_back(std::move(slot));
+        }
         m_slots.clear();
         m_blockSize = blockSize;
     }
@@ -361,13 +385,15 @@ void MdxFile::readTags()
         if (t[kTagHasFor] != 0 && m_blockSize > kTagForExpression)
             options.forExpression = cString(t + kTagForExpression, static_cast<std::size_t>(m_blockSize - kTagForExpression));
 
-        // A tag read before with the same definition keeps its parsed expressions.
+        // A tag read before with the same definition keeps its parsed expressions (and the
+        // cursors standing on it), wherever its header now lies.
         for (auto& old : m_slots) {
-            if (old && old->headerPage == slot->headerPage && old->name == slot->name && old->tag &&
+            if (old && old->name == slot->name && old->tag &&
                 old->tag->expression() == expression && old->tag->options().unique == options.unique &&
                 old->tag->options().descending == options.descending &&
                 old->tag->options().forExpression == options.forExpression && old->keyLength == slot->keyLength &&
                 old->entrySize == slot->entrySize) {
+                old->headerPage = slot->headerPage;
                 old->header = std::move(slot->header);
                 old->capacity = slot->capacity;
                 slot = std::move(old);
@@ -383,6 +409,13 @@ void MdxFile::readTags()
                         "\" gives others");
         }
         slots.push_back(std::move(slot));
+    }
+    // Tags that went (another program removed or redefined them) stay for the cursors that
+    // still hold them.
+    for (auto& old : m_slots) {
+        if (!old || !old->tag) continue;
+        old->tag->markRemoved();
+        m_retired.push_back(std::move(old));
     }
     m_slots = std::move(slots);
 }

@@ -97,6 +97,7 @@ private:
     int m_blockSize = kCreatedBlockSize;
     int m_blockPages = 2;
     std::vector<std::unique_ptr<Slot>> m_slots;
+    std::vector<std::unique_ptr<Slot>> m_retired;
 };
 
 }  // namespace dbf::index

@@ -125,6 +125,7 @@ void NdxFile::close()
 {
     if (!active()) return;
     m_tag.reset();
+    m_retired.clear();
     closeFile();
 }
 
@@ -151,7 +152,11 @@ void NdxFile::readHeader()
 
     if (!m_tag || m_tag->expression() != expression || m_keyLength != keyLength || m_entrySize != entrySize ||
         m_tag->options().unique != unique) {
-        m_tag.reset();
+        // Redefined by another program: the old index stays for the cursors that hold it.
+        if (m_tag) {
+            m_tag->markRemoved();
+            m_retired.push_back(std::move(m_tag));
+        }
         TagOptions options;
         options.unique = unique;
         auto tag = std::make_unique<IndexTag>(table(), fileName(), expression, options, NumericKeyForm::nkDouble,
@@ -189,6 +194,21 @@ std::uint32_t NdxFile::allocatePage()
 
 TreeNode NdxFile::readNode(std::uint32_t page)
 {
+    std::size_t entries = 0;
+    return read(page, true, entries);
+}
+
+NodeShape NdxFile::readShape(std::uint32_t page)
+{
+    NodeShape shape;
+    TreeNode node = read(page, false, shape.entries);
+    shape.leaf = node.leaf;
+    shape.children = std::move(node.links);
+    return shape;
+}
+
+TreeNode NdxFile::read(std::uint32_t page, bool withKeys, std::size_t& entries)
+{
     if (page == 0) damaged("a node points at the header");
     if ((static_cast<std::int64_t>(page) + 1) * kPageSize > stream()->size())
         damaged("page " + std::to_string(page) + " lies beyond the end of the file");
@@ -201,12 +221,13 @@ TreeNode NdxFile::readNode(std::uint32_t page)
     node.leaf = count == 0 || bytes::readLE32(entry(0)) == 0;
     const std::uint32_t room = static_cast<std::uint32_t>((node.leaf ? kNodeSpace + 4 : kNodeSpace) / m_entrySize);
     if (count > room) damaged("page " + std::to_string(page) + " claims " + std::to_string(count) + " keys");
+    entries = count;
     for (std::uint32_t i = 0; i < count; ++i) {
-        node.keys.emplace_back(entry(i) + 8, static_cast<std::size_t>(m_keyLength));
+        if (withKeys) node.keys.emplace_back(entry(i) + 8, static_cast<std::size_t>(m_keyLength));
         if (node.leaf) {
             const std::uint32_t recNo = bytes::readLE32(entry(i) + 4);
             if (recNo == 0) damaged("page " + std::to_string(page) + " has a key without a record");
-            node.links.push_back(recNo);
+            if (withKeys) node.links.push_back(recNo);
         }
     }
     if (!node.leaf) {

@@ -51,6 +51,9 @@ public:
 
 private:
     TreeNode readNode(std::uint32_t page) override;
+    NodeShape readShape(std::uint32_t page) override;
+    // A node with its keys, or (withKeys false) only its shape and number of entries.
+    TreeNode read(std::uint32_t page, bool withKeys, std::size_t& entries);
     void writeNode(const TreeNode& node) override;
     std::uint32_t allocatePage() override;
     void releasePage(std::uint32_t) override {}
@@ -69,6 +72,7 @@ private:
     int m_entrySize = 0;
     int m_capacity = 0;
     std::unique_ptr<IndexTag> m_tag;
+    std::vector<std::unique_ptr<IndexTag>> m_retired;
 };
 
 }  // namespace dbf::index

@@ -1,6 +1,7 @@
 // Stepping, searching and ranges over one index.
 #include "dbf/index/tag_cursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dbf::index {
@@ -54,24 +55,38 @@ bool TagCursor::take(const TreePath& path)
     return true;
 }
 
+void TagCursor::checkPresent() const
+{
+    if (m_tag.removed())
+        throw DbfInvalidIndexError("Index \"" + m_tag.name() + "\" was removed from \"" + m_file.fileName() +
+                                   "\" by another program.");
+}
+
+bool TagCursor::pathToCurrent(std::uint64_t generation)
+{
+    if (m_pathGeneration == generation && m_path.onEntry()) return true;
+    m_path = m_tag.tree().seek({m_key, m_recNo, SeekTarget::AtRecord});
+    m_pathGeneration = generation;
+    return m_path.onEntry() && m_path.recNo() == m_recNo && m_tag.compareKeys(m_path.key(), m_key) == 0;
+}
+
 void TagCursor::first() { m_state = State::BeforeFirst; }
 void TagCursor::last() { m_state = State::AfterLast; }
 
 bool TagCursor::next()
 {
+    if (m_state == State::AfterLast) return false;
     TaggedIndexFile::Access access(m_file, false);
+    checkPresent();
     BTree& tree = m_tag.tree();
-    TreePath path;
-    switch (m_state) {
-    case State::AfterLast: return false;
-    case State::BeforeFirst: path = m_low ? tree.seek(boundTarget(*m_low, false)) : tree.first(); break;
-    case State::OnEntry:
-        path = tree.seek({m_key, m_recNo, SeekTarget::AtRecord});
-        // Still there: step past it. Gone: the path already stands on what followed it.
-        if (path.onEntry() && path.recNo() == m_recNo && m_tag.compareKeys(path.key(), m_key) == 0) tree.next(path);
-        break;
+    if (m_state == State::BeforeFirst) {
+        m_path = m_low ? tree.seek(boundTarget(*m_low, false)) : tree.first();
+    } else if (pathToCurrent(access.generation())) {
+        tree.next(m_path);
     }
-    if (!take(path)) {
+    // (An entry that went away left the path on what followed it.)
+    m_pathGeneration = access.generation();
+    if (!take(m_path)) {
         m_state = State::AfterLast;
         return false;
     }
@@ -80,56 +95,57 @@ bool TagCursor::next()
 
 bool TagCursor::prior()
 {
+    if (m_state == State::BeforeFirst) return false;
     TaggedIndexFile::Access access(m_file, false);
+    checkPresent();
     BTree& tree = m_tag.tree();
-    TreePath path;
-    switch (m_state) {
-    case State::BeforeFirst: return false;
-    case State::AfterLast:
+    if (m_state == State::AfterLast) {
         if (m_high) {
-            path = tree.seek(boundTarget(*m_high, true));
-            if (!path.onEntry()) path = tree.last();
-            else tree.prior(path);
+            m_path = tree.seek(boundTarget(*m_high, true));
+            if (!m_path.onEntry()) m_path = tree.last();
+            else tree.prior(m_path);
         } else {
-            path = tree.last();
+            m_path = tree.last();
         }
-        break;
-    case State::OnEntry:
-        path = tree.seek({m_key, m_recNo, SeekTarget::AtRecord});
-        if (!path.onEntry()) path = tree.last();
-        else tree.prior(path);
-        break;
+    } else {
+        pathToCurrent(access.generation());
+        if (!m_path.onEntry()) m_path = tree.last();
+        else tree.prior(m_path);
     }
-    if (!path.onEntry() || !inRange(path.key())) {
+    m_pathGeneration = access.generation();
+    if (!m_path.onEntry() || !inRange(m_path.key())) {
         m_state = State::BeforeFirst;
         return false;
     }
     m_state = State::OnEntry;
-    m_key = path.key();
-    m_recNo = path.recNo();
+    m_key = m_path.key();
+    m_recNo = m_path.recNo();
     return true;
 }
 
 bool TagCursor::search(std::string_view key, SearchType type)
 {
     TaggedIndexFile::Access access(m_file, false);
-    BTree& tree = m_tag.tree();
-    const TreePath path = tree.seek(boundTarget(key, type == SearchType::stGreater));
-    if (type == SearchType::stEqual) {
-        if (!path.onEntry() || compareBound(path.key(), key) != 0 || !inRange(path.key())) return false;
-        return take(path);
-    }
-    return take(path);
+    checkPresent();
+    TreePath path = m_tag.tree().seek(boundTarget(key, type == SearchType::stGreater));
+    if (type == SearchType::stEqual && (!path.onEntry() || compareBound(path.key(), key) != 0 || !inRange(path.key())))
+        return false;
+    m_path = std::move(path);
+    m_pathGeneration = access.generation();
+    return take(m_path);
 }
 
 bool TagCursor::gotoRecord(std::uint32_t recNo, const char* record)
 {
     TaggedIndexFile::Access access(m_file, false);
+    checkPresent();
     if (!m_tag.accepts(record, recNo)) return false;
     const std::string key = m_tag.keyOf(record, recNo);
-    const TreePath path = m_tag.tree().seek({key, recNo, SeekTarget::AtRecord});
+    TreePath path = m_tag.tree().seek({key, recNo, SeekTarget::AtRecord});
     if (!path.onEntry() || path.recNo() != recNo || m_tag.compareKeys(path.key(), key) != 0) return false;
-    return take(path);
+    m_path = std::move(path);
+    m_pathGeneration = access.generation();
+    return take(m_path);
 }
 
 int TagCursor::compareCurrent(std::string_view key) const { return compareBound(m_key, key); }
@@ -147,37 +163,86 @@ void TagCursor::cancelRange()
     m_high.reset();
 }
 
+const TagCursor::Places& TagCursor::places(std::uint64_t generation)
+{
+    if (m_places.generation != generation) {
+        m_places.generation = 0;
+        m_places.leaves = m_tag.tree().countLeaves();
+        m_places.leafOf.clear();
+        for (std::size_t i = 0; i < m_places.leaves.pages.size(); ++i) m_places.leafOf[m_places.leaves.pages[i]] = i;
+        m_places.generation = generation;
+    }
+    return m_places;
+}
+
+std::int64_t TagCursor::entriesBefore(const TreePath& path, std::uint64_t generation)
+{
+    const Places& known = places(generation);
+    if (path.frames.empty()) return known.leaves.total();
+    const TreePath::Frame& leaf = path.frames.back();
+    const auto found = known.leafOf.find(leaf.node.page);
+    if (found == known.leafOf.end())
+        throw DbfInvalidIndexError("Index \"" + m_tag.name() + "\" is damaged: a leaf is not in its tree.");
+    const std::int64_t inLeaf = std::clamp<std::int64_t>(leaf.index, 0, static_cast<std::int64_t>(leaf.node.keys.size()));
+    return known.leaves.before[found->second] + inLeaf;
+}
+
+std::int64_t TagCursor::rangeStart(std::uint64_t generation)
+{
+    if (!m_low) return 0;
+    return entriesBefore(m_tag.tree().seek(boundTarget(*m_low, false)), generation);
+}
+
+std::int64_t TagCursor::rangeEnd(std::uint64_t generation)
+{
+    if (!m_high) return places(generation).leaves.total();
+    return entriesBefore(m_tag.tree().seek(boundTarget(*m_high, true)), generation);
+}
+
 std::int64_t TagCursor::count()
 {
-    TagCursor walker(m_file, m_tag);
-    walker.m_low = m_low;
-    walker.m_high = m_high;
-    std::int64_t n = 0;
-    while (walker.next()) ++n;
-    return n;
+    TaggedIndexFile::Access access(m_file, false);
+    checkPresent();
+    const std::uint64_t generation = access.generation();
+    return std::max<std::int64_t>(0, rangeEnd(generation) - rangeStart(generation));
 }
 
 std::int64_t TagCursor::sequentialNumber()
 {
     if (m_state == State::BeforeFirst) return 0;
     if (m_state == State::AfterLast) return count() + 1;
-    TagCursor walker(m_file, m_tag);
-    walker.m_low = m_low;
-    walker.m_high = m_high;
-    std::int64_t n = 0;
-    while (walker.next()) {
-        ++n;
-        if (walker.m_recNo == m_recNo && m_tag.compareKeys(walker.m_key, m_key) == 0) return n;
-        if (m_tag.compareKeys(walker.m_key, m_key) > 0) break;
-    }
-    return n;
+    TaggedIndexFile::Access access(m_file, false);
+    checkPresent();
+    const std::uint64_t generation = access.generation();
+    const bool present = pathToCurrent(generation);
+    // A current entry that went away counts as standing just before what followed it.
+    const std::int64_t place = entriesBefore(m_path, generation) - rangeStart(generation) + (present ? 1 : 0);
+    return std::max<std::int64_t>(0, place);
 }
 
 void TagCursor::setSequentialNumber(std::int64_t number)
 {
     first();
-    for (std::int64_t i = 0; i < number; ++i)
-        if (!next()) return;
+    if (number <= 0) return;
+    TaggedIndexFile::Access access(m_file, false);
+    checkPresent();
+    const std::uint64_t generation = access.generation();
+    const std::int64_t target = rangeStart(generation) + number - 1;
+    if (target >= rangeEnd(generation)) {
+        m_state = State::AfterLast;
+        return;
+    }
+    const LeafCounts& leaves = places(generation).leaves;
+    // The leaf whose entries cover the target place (empty leaves cover none).
+    const auto after = std::upper_bound(leaves.before.begin(), leaves.before.end(), target);
+    const auto leaf = static_cast<std::size_t>(after - leaves.before.begin()) - 1;
+    const TreeNode node = m_tag.tree().readLeaf(leaves.pages[leaf]);
+    const auto slot = static_cast<std::size_t>(target - leaves.before[leaf]);
+    if (slot >= node.keys.size())
+        throw DbfInvalidIndexError("Index \"" + m_tag.name() + "\" is damaged: a leaf changed its number of keys.");
+    m_path = m_tag.tree().seek({node.keys[slot], node.links[slot], SeekTarget::AtRecord});
+    m_pathGeneration = generation;
+    if (!take(m_path)) m_state = State::AfterLast;
 }
 
 }  // namespace dbf::index

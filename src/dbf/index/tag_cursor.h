@@ -1,10 +1,16 @@
 // A position in one index's key order, with key searches and an optional key range. The
-// cursor keeps the key and record number it stands on, not pages: each step finds its place
-// again from the root, so it stays right while the index changes under it (by this program or
-// by another one sharing the file), and an entry that went away just moves it to the next one.
+// cursor's place is the key and record number it stands on, so that it stays right while the
+// index changes under it (by this program or by another one sharing the file): after a change
+// it finds that entry again from the root, and an entry that went away just moves it to the
+// next one. While the file's generation (see tagged_index_file.h) stays the same, it steps on
+// the path it already has and counts places from the number of entries of each leaf, read once
+// without decoding keys; both are dropped at the next change.
 //
 // Character search keys shorter than the index's key length are partial: they find, and in a
 // range bound, every key that begins with them.
+//
+// An index that another program removed (or whose file it deleted or replaced) raises
+// DbfInvalidIndexError at the next step, search or count.
 #pragma once
 
 #include "dbf/index/index_tag.h"
@@ -12,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 
@@ -53,7 +60,7 @@ public:
     bool hasRange() const { return m_low.has_value(); }
 
     // Entries in the range, and the current entry's place among them (1 for the first; 0
-    // before the first, count + 1 after the last). Both walk the index.
+    // before the first, count + 1 after the last).
     std::int64_t count();
     std::int64_t sequentialNumber();
     // To the entry at that place; before the first for 0 or less, after the last beyond.
@@ -62,10 +69,28 @@ public:
 private:
     enum class State { BeforeFirst, OnEntry, AfterLast };
 
+    // The leaves of the tag with their entry counts, for one generation of the file.
+    struct Places {
+        std::uint64_t generation = 0;
+        LeafCounts leaves;
+        std::unordered_map<std::uint32_t, std::size_t> leafOf;
+    };
+
     int compareBound(std::string_view entryKey, std::string_view bound) const;
     SeekTarget boundTarget(std::string_view key, bool after) const;
     bool inRange(const std::string& key) const;
     bool take(const TreePath& path);
+    // Raises DbfInvalidIndexError when the tag is no longer in its file.
+    void checkPresent() const;
+    // The path to the current entry, found again when the file changed since it was taken;
+    // false when the entry is gone (the path then stands on what followed it).
+    bool pathToCurrent(std::uint64_t generation);
+    const Places& places(std::uint64_t generation);
+    // Entries before the path's place in the whole tag.
+    std::int64_t entriesBefore(const TreePath& path, std::uint64_t generation);
+    // The first place of the range and the place after its last entry, in the whole tag.
+    std::int64_t rangeStart(std::uint64_t generation);
+    std::int64_t rangeEnd(std::uint64_t generation);
 
     TaggedIndexFile& m_file;
     IndexTag& m_tag;
@@ -74,6 +99,10 @@ private:
     std::uint32_t m_recNo = 0;
     std::optional<std::string> m_low;
     std::optional<std::string> m_high;
+    // The path to the current entry and the generation it belongs to (0: none).
+    TreePath m_path;
+    std::uint64_t m_pathGeneration = 0;
+    Places m_places;
 };
 
 }  // namespace dbf::index

@@ -1,8 +1,12 @@
 // Key maintenance across the tags of an index file, with undo, and the access guard.
 #include "dbf/index/tagged_index_file.h"
 
+#include "dbf/paged_file_stream.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace dbf::index {
 
@@ -63,7 +67,7 @@ void TaggedIndexFile::checkActive() const
     if (!active()) throw DbfError("Index file \"" + fileName() + "\" is not open.");
 }
 
-TaggedIndexFile::Access::Access(TaggedIndexFile& file, bool change) : m_file(file)
+TaggedIndexFile::Access::Access(TaggedIndexFile& file, bool change) : m_file(file), m_change(change)
 {
     file.checkActive();
     if (change && file.isSharedAccess()) {
@@ -71,9 +75,17 @@ TaggedIndexFile::Access::Access(TaggedIndexFile& file, bool change) : m_file(fil
             throw DbfError("Index file \"" + file.fileName() + "\" is locked by another program.");
         m_locked = true;
     }
+    m_generation = file.generation();
     if (file.isSharedAccess()) {
         try {
-            file.refreshHeaders();
+            const std::uint64_t generation = m_generation;
+            if (file.replacedElsewhere())
+                throw DbfInvalidIndexError("Index file \"" + file.fileName() +
+                                           "\" was replaced by another program; close it and open it again.");
+            if (!file.deletedElsewhere() && generation != file.m_headersRead) {
+                file.refreshHeaders();
+                file.m_headersRead = generation;
+            }
         } catch (...) {
             if (m_locked) file.unlockPage(0);
             throw;
@@ -83,12 +95,90 @@ TaggedIndexFile::Access::Access(TaggedIndexFile& file, bool change) : m_file(fil
 
 TaggedIndexFile::Access::~Access()
 {
+    if (m_change) ++m_file.m_generation;
     if (m_locked) m_file.unlockPage(0);
+}
+
+// ---- telling changes apart
+
+namespace {
+
+// A file modified less than this long ago may be modified again within the same tick of the
+// file system's clock without its times changing: clocks tick every few milliseconds on local
+// file systems, every two seconds on FAT.
+constexpr std::time_t kSettleSeconds = 3;
+
+bool sameTime(const std::timespec& a, const std::timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+bool TaggedIndexFile::onDisk() const { return dynamic_cast<const PagedFileStream*>(stream()) != nullptr; }
+
+std::optional<TaggedIndexFile::DiskState> TaggedIndexFile::readDiskState() const
+{
+    struct stat info {};
+    if (::stat(fileName().c_str(), &info) != 0) return std::nullopt;
+    return DiskState{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, info.st_nlink};
+}
+
+void TaggedIndexFile::openFile()
+{
+    IndexFile::openFile();
+    ++m_generation;
+    m_fate = Fate::present;
+    m_settled = false;
+    m_disk = onDisk() ? readDiskState() : std::nullopt;
+}
+
+void TaggedIndexFile::closeFile()
+{
+    IndexFile::closeFile();
+    ++m_generation;
+    m_disk.reset();
+}
+
+void TaggedIndexFile::writeRecord(int recNo, const void* buffer)
+{
+    ++m_generation;
+    IndexFile::writeRecord(recNo, buffer);
+}
+
+void TaggedIndexFile::writeHeader()
+{
+    ++m_generation;
+    IndexFile::writeHeader();
+}
+
+std::uint64_t TaggedIndexFile::generation()
+{
+    if (!m_disk || !isSharedAccess() || m_fate != Fate::present) return m_generation;
+    errno = 0;
+    const std::optional<DiskState> now = readDiskState();
+    if (!now && errno != ENOENT) {
+        // Not known now (a network share that did not answer): count it as changed.
+        ++m_generation;
+        return m_generation;
+    }
+    if (!now || now->device != m_disk->device || now->inode != m_disk->inode) {
+        m_fate = now ? Fate::replaced : Fate::deleted;
+        for (IndexTag* tag : tags()) tag->markRemoved();
+        ++m_generation;
+        return m_generation;
+    }
+    const bool changed = !m_settled || now->size != m_disk->size || now->links != m_disk->links ||
+                         !sameTime(now->modified, m_disk->modified) || !sameTime(now->changed, m_disk->changed);
+    std::timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    m_settled = now->modified.tv_sec + kSettleSeconds < clock.tv_sec;
+    m_disk = now;
+    if (changed) ++m_generation;
+    return m_generation;
 }
 
 void TaggedIndexFile::insert(int recNo, const char* record)
 {
     Access access(*this, true);
+    if (deletedElsewhere()) return;  // nothing left on disk to keep in step
     const std::vector<IndexTag*> all = tags();
     const auto r = static_cast<std::uint32_t>(recNo);
     std::size_t done = 0;
@@ -111,6 +201,7 @@ void TaggedIndexFile::insert(int recNo, const char* record)
 void TaggedIndexFile::remove(int recNo, const char* record)
 {
     Access access(*this, true);
+    if (deletedElsewhere()) return;
     for (IndexTag* tag : tags()) tag->removeRecord(static_cast<std::uint32_t>(recNo), record);
     finishChange();
 }
@@ -118,6 +209,7 @@ void TaggedIndexFile::remove(int recNo, const char* record)
 void TaggedIndexFile::update(int recNo, const char* oldRecord, const char* newRecord)
 {
     Access access(*this, true);
+    if (deletedElsewhere()) return;
     const std::vector<IndexTag*> all = tags();
     const auto r = static_cast<std::uint32_t>(recNo);
     std::size_t done = 0;

@@ -3,12 +3,24 @@
 // before it did, so the file is left as it was), and the guard around each access that, in
 // the sharing modes, locks the file against other writers and re-reads what they may have
 // changed.
+//
+// Whether anything changed is told by a generation number: every write of ours moves it on,
+// and in the sharing modes so does any change of the file's size, times or link count on disk,
+// so that headers are re-read, and cursors find their place again, only when they may have
+// changed. A file whose times are too recent to tell a later change in the same clock tick
+// apart counts as changed at every look. A file deleted or replaced under its name by another
+// program is gone for this object: its tags count as removed.
 #pragma once
 
 #include "dbf/dbf_file.h"
 #include "dbf/index/index_tag.h"
 #include "dbf/index_file.h"
 
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace dbf::index {
@@ -36,6 +48,18 @@ public:
     void recordDeleted(int recNo, const char* record) override;
     void recordRecalled(int recNo, const char* record) override;
 
+    void openFile() override;
+    void closeFile() override;
+    void writeRecord(int recNo, const void* buffer) override;
+    void writeHeader() override;
+
+    // Moves on whenever the file may have changed since the last call (see above).
+    std::uint64_t generation();
+    // Another program deleted the file (nothing is left to keep in step) or put another file
+    // in its place; found by generation().
+    bool deletedElsewhere() const { return m_fate == Fate::deleted; }
+    bool replacedElsewhere() const { return m_fate == Fate::replaced; }
+
     // Holds the file for one access: re-reads the headers in the sharing modes and, for a
     // change, takes the file's update lock (released when the guard goes).
     class Access {
@@ -44,14 +68,20 @@ public:
         ~Access();
         Access(const Access&) = delete;
         Access& operator=(const Access&) = delete;
+        // The file's generation when the access began.
+        std::uint64_t generation() const { return m_generation; }
 
     private:
         TaggedIndexFile& m_file;
+        bool m_change = false;
         bool m_locked = false;
+        std::uint64_t m_generation = 0;
     };
 
 protected:
-    // Re-reads the file header and the tag headers from the file.
+    // Re-reads the file header and the tag headers from the file. A tag that is no longer
+    // there, or no longer the same, is kept alive but marked removed until the file closes, for
+    // the cursors that still hold it.
     virtual void refreshHeaders() = 0;
     // Called after keys changed, while the access still holds the file.
     virtual void finishChange() {}
@@ -63,9 +93,26 @@ protected:
     void checkActive() const;
 
 private:
+    enum class Fate { present, deleted, replaced };
+    struct DiskState {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        std::timespec modified{};
+        std::timespec changed{};
+        nlink_t links = 0;
+    };
+
     void finishChangeQuietly();
+    bool onDisk() const;
+    std::optional<DiskState> readDiskState() const;
 
     DbfFile& m_table;
+    std::uint64_t m_generation = 1;
+    std::uint64_t m_headersRead = 0;
+    std::optional<DiskState> m_disk;
+    bool m_settled = false;
+    Fate m_fate = Fate::present;
 };
 
 }  // namespace dbf::index

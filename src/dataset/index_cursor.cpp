@@ -18,15 +18,11 @@ int IndexCursor::physicalRecNo() const {
     return m_cursor.onEntry() ? static_cast<int>(m_cursor.recNo()) : 0;
 }
 
-std::int64_t IndexCursor::sequentialRecNo() const {
-    if (!m_place) m_place = m_cursor.sequentialNumber();
-    return *m_place;
-}
+std::int64_t IndexCursor::sequentialRecNo() const { return m_cursor.sequentialNumber(); }
 
 std::int64_t IndexCursor::sequentialRecordCount() { return m_cursor.count(); }
 
 void IndexCursor::setPhysicalRecNo(int recNo) {
-    m_place.reset();
     if (recNo <= 0 || !m_table.isRecordPresent(recNo)) {
         m_cursor.first();
         return;
@@ -42,48 +38,20 @@ void IndexCursor::setPhysicalRecNo(int recNo) {
     }
 }
 
-void IndexCursor::setSequentialRecNo(std::int64_t recNo) {
-    m_place.reset();
-    m_cursor.setSequentialNumber(recNo);
-}
+void IndexCursor::setSequentialRecNo(std::int64_t recNo) { m_cursor.setSequentialNumber(recNo); }
 
-bool IndexCursor::next() {
-    const bool moved = m_cursor.next();
-    if (m_place && moved) ++*m_place;
-    else m_place.reset();
-    return moved;
-}
+bool IndexCursor::next() { return m_cursor.next(); }
 
-bool IndexCursor::prev() {
-    const bool moved = m_cursor.prior();
-    if (m_place && moved) --*m_place;
-    else m_place.reset();
-    return moved;
-}
+bool IndexCursor::prev() { return m_cursor.prior(); }
 
-void IndexCursor::first() {
-    m_cursor.first();
-    m_place = 0;
-}
+void IndexCursor::first() { m_cursor.first(); }
 
-void IndexCursor::last() {
-    m_cursor.last();
-    m_place.reset();
-}
+void IndexCursor::last() { m_cursor.last(); }
 
-bool IndexCursor::search(std::string_view key, dbf::index::SearchType type) {
-    m_place.reset();
-    return m_cursor.search(key, type);
-}
+bool IndexCursor::search(std::string_view key, dbf::index::SearchType type) { return m_cursor.search(key, type); }
 
-void IndexCursor::setRange(std::string low, std::string high) {
-    m_cursor.setRange(std::move(low), std::move(high));
-    m_place = 0;
-}
+void IndexCursor::setRange(std::string low, std::string high) { m_cursor.setRange(std::move(low), std::move(high)); }
 
-void IndexCursor::cancelRange() {
-    m_cursor.cancelRange();
-    m_place.reset();
-}
+void IndexCursor::cancelRange() { m_cursor.cancelRange(); }
 
 }  // namespace dataset

@@ -1,7 +1,7 @@
 // The cursor that walks a table in the key order of one index (an .ndx file or a tag of the
 // production .mdx), over the index layer's tag cursor: 0 stands before the first key, 1..N on
-// the keys in order, N + 1 after the last one. The tag cursor counts places cheaply while the
-// index is unchanged; this cursor also remembers the place it knows while it only steps.
+// the keys in order, N + 1 after the last one (the tag cursor counts them, cheaply while the
+// index is unchanged).
 //
 // When another program removes the index, every step, count and search raises the index
 // layer's DbfInvalidIndexError; putting the cursor on a row by its physical number still
@@ -37,7 +37,7 @@ public:
 
     dbf::index::TaggedIndexFile& indexFile() const { return m_file; }
     dbf::index::IndexTag& tag() const { return m_tag; }
-    // Key searches and ranges; the cursor's place is counted again afterwards.
+    // Key searches and ranges.
     bool search(std::string_view key, dbf::index::SearchType type);
     int compareCurrent(std::string_view key) const { return m_cursor.compareCurrent(key); }
     void setRange(std::string low, std::string high);
@@ -48,7 +48,6 @@ private:
     dbf::index::TaggedIndexFile& m_file;
     dbf::index::IndexTag& m_tag;
     mutable dbf::index::TagCursor m_cursor;
-    mutable std::optional<std::int64_t> m_place;
     // The row the cursor was put on after its index went away.
     std::optional<int> m_rowOfRemovedIndex;
 };

@@ -6,6 +6,10 @@
 //   post | cancel | close
 //   append NAME DD          append a row and post it
 //   count                   answer the record count
+//   deleteindex NAME        remove an index (a tag of the production index)
+//   replacefile PATH        put a copy of the file in its place under its name (a new file)
+//   removefile PATH         delete the file
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -53,6 +57,19 @@ int main() {
                 answer = " " + std::to_string(table.physicalRecNo());
             } else if (command == "count") {
                 answer = " " + std::to_string(table.recordCount());
+            } else if (command == "deleteindex") {
+                std::string name;
+                words >> name;
+                table.deleteIndex(name);
+            } else if (command == "replacefile") {
+                std::string path;
+                words >> path;
+                std::filesystem::copy_file(path, path + ".new");
+                std::filesystem::rename(path + ".new", path);
+            } else if (command == "removefile") {
+                std::string path;
+                words >> path;
+                std::filesystem::remove(path);
             } else {
                 throw std::runtime_error("unknown command " + command);
             }

@@ -79,16 +79,26 @@ bool TagCursor::next()
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
     BTree& tree = m_tag.tree();
-    if (m_state == State::BeforeFirst) {
+    const std::uint64_t generation = access.generation();
+    const bool fromStart = m_state == State::BeforeFirst;
+    bool stepped = false;
+    if (fromStart) {
         m_path = m_low ? tree.seek(boundTarget(*m_low, false)) : tree.first();
-    } else if (pathToCurrent(access.generation())) {
+    } else if (pathToCurrent(generation)) {
         tree.next(m_path);
+        stepped = true;
     }
     // (An entry that went away left the path on what followed it.)
-    m_pathGeneration = access.generation();
+    m_pathGeneration = generation;
+    const bool knewPlace = m_placeGeneration == generation;
+    m_placeGeneration = 0;
     if (!take(m_path)) {
         m_state = State::AfterLast;
         return false;
+    }
+    if (fromStart || (stepped && knewPlace)) {
+        m_place = fromStart ? 1 : m_place + 1;
+        m_placeGeneration = generation;
     }
     return true;
 }
@@ -99,7 +109,12 @@ bool TagCursor::prior()
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
     BTree& tree = m_tag.tree();
-    if (m_state == State::AfterLast) {
+    const std::uint64_t generation = access.generation();
+    const bool fromEnd = m_state == State::AfterLast;
+    const bool knewPlace = m_placeGeneration == generation;
+    bool stepped = false;
+    m_placeGeneration = 0;
+    if (fromEnd) {
         if (m_high) {
             m_path = tree.seek(boundTarget(*m_high, true));
             if (!m_path.onEntry()) m_path = tree.last();
@@ -108,11 +123,11 @@ bool TagCursor::prior()
             m_path = tree.last();
         }
     } else {
-        pathToCurrent(access.generation());
+        stepped = pathToCurrent(generation);
         if (!m_path.onEntry()) m_path = tree.last();
         else tree.prior(m_path);
     }
-    m_pathGeneration = access.generation();
+    m_pathGeneration = generation;
     if (!m_path.onEntry() || !inRange(m_path.key())) {
         m_state = State::BeforeFirst;
         return false;
@@ -120,6 +135,13 @@ bool TagCursor::prior()
     m_state = State::OnEntry;
     m_key = m_path.key();
     m_recNo = m_path.recNo();
+    if (fromEnd && m_countGeneration == generation) {
+        m_place = m_count;
+        m_placeGeneration = generation;
+    } else if (stepped && knewPlace) {
+        --m_place;
+        m_placeGeneration = generation;
+    }
     return true;
 }
 
@@ -132,6 +154,7 @@ bool TagCursor::search(std::string_view key, SearchType type)
         return false;
     m_path = std::move(path);
     m_pathGeneration = access.generation();
+    m_placeGeneration = 0;
     return take(m_path);
 }
 
@@ -145,6 +168,7 @@ bool TagCursor::gotoRecord(std::uint32_t recNo, const char* record)
     if (!path.onEntry() || path.recNo() != recNo || m_tag.compareKeys(path.key(), key) != 0) return false;
     m_path = std::move(path);
     m_pathGeneration = access.generation();
+    m_placeGeneration = 0;
     return take(m_path);
 }
 
@@ -155,12 +179,16 @@ void TagCursor::setRange(std::string low, std::string high)
     m_low = std::move(low);
     m_high = std::move(high);
     m_state = State::BeforeFirst;
+    m_placeGeneration = 0;
+    m_countGeneration = 0;
 }
 
 void TagCursor::cancelRange()
 {
     m_low.reset();
     m_high.reset();
+    m_placeGeneration = 0;
+    m_countGeneration = 0;
 }
 
 const TagCursor::Places& TagCursor::places(std::uint64_t generation)
@@ -204,7 +232,11 @@ std::int64_t TagCursor::count()
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
     const std::uint64_t generation = access.generation();
-    return std::max<std::int64_t>(0, rangeEnd(generation) - rangeStart(generation));
+    if (m_countGeneration != generation) {
+        m_count = std::max<std::int64_t>(0, rangeEnd(generation) - rangeStart(generation));
+        m_countGeneration = generation;
+    }
+    return m_count;
 }
 
 std::int64_t TagCursor::sequentialNumber()
@@ -214,10 +246,13 @@ std::int64_t TagCursor::sequentialNumber()
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
     const std::uint64_t generation = access.generation();
+    if (m_placeGeneration == generation) return m_place;
     const bool present = pathToCurrent(generation);
     // A current entry that went away counts as standing just before what followed it.
     const std::int64_t place = entriesBefore(m_path, generation) - rangeStart(generation) + (present ? 1 : 0);
-    return std::max<std::int64_t>(0, place);
+    m_place = std::max<std::int64_t>(0, place);
+    m_placeGeneration = generation;
+    return m_place;
 }
 
 void TagCursor::setSequentialNumber(std::int64_t number)
@@ -242,7 +277,12 @@ void TagCursor::setSequentialNumber(std::int64_t number)
         throw DbfInvalidIndexError("Index \"" + m_tag.name() + "\" is damaged: a leaf changed its number of keys.");
     m_path = m_tag.tree().seek({node.keys[slot], node.links[slot], SeekTarget::AtRecord});
     m_pathGeneration = generation;
-    if (!take(m_path)) m_state = State::AfterLast;
+    if (!take(m_path)) {
+        m_state = State::AfterLast;
+        return;
+    }
+    m_place = number;
+    m_placeGeneration = generation;
 }
 
 }  // namespace dbf::index

@@ -103,6 +103,11 @@ private:
     TreePath m_path;
     std::uint64_t m_pathGeneration = 0;
     Places m_places;
+    // The current entry's place and the range's count, each with its generation (0: unknown).
+    std::int64_t m_place = 0;
+    std::uint64_t m_placeGeneration = 0;
+    std::int64_t m_count = 0;
+    std::uint64_t m_countGeneration = 0;
 };
 
 }  // namespace dbf::index

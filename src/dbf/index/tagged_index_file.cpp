@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dbf::index {
 
@@ -114,11 +116,20 @@ bool sameTime(const std::timespec& a, const std::timespec& b) { return a.tv_sec 
 
 bool TaggedIndexFile::onDisk() const { return dynamic_cast<const PagedFileStream*>(stream()) != nullptr; }
 
+TaggedIndexFile::~TaggedIndexFile() { stopWatching(); }
+
 std::optional<TaggedIndexFile::DiskState> TaggedIndexFile::readDiskState() const
 {
     struct stat info {};
-    if (::stat(fileName().c_str(), &info) != 0) return std::nullopt;
-    return DiskState{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, info.st_nlink};
+    if (m_watch < 0 || ::fstat(m_watch, &info) != 0) return std::nullopt;
+    return DiskState{info.st_size, info.st_mtim, info.st_ctim, info.st_nlink};
+}
+
+void TaggedIndexFile::stopWatching()
+{
+    if (m_watch >= 0) ::close(m_watch);
+    m_watch = -1;
+    m_disk.reset();
 }
 
 void TaggedIndexFile::openFile()
@@ -127,14 +138,18 @@ void TaggedIndexFile::openFile()
     ++m_generation;
     m_fate = Fate::present;
     m_settled = false;
-    m_disk = onDisk() ? readDiskState() : std::nullopt;
+    stopWatching();
+    if (onDisk()) {
+        m_watch = ::open(fileName().c_str(), O_RDONLY | O_CLOEXEC);
+        m_disk = readDiskState();
+    }
 }
 
 void TaggedIndexFile::closeFile()
 {
     IndexFile::closeFile();
     ++m_generation;
-    m_disk.reset();
+    stopWatching();
 }
 
 void TaggedIndexFile::writeRecord(int recNo, const void* buffer)
@@ -152,21 +167,22 @@ void TaggedIndexFile::writeHeader()
 std::uint64_t TaggedIndexFile::generation()
 {
     if (!m_disk || !isSharedAccess() || m_fate != Fate::present) return m_generation;
-    errno = 0;
     const std::optional<DiskState> now = readDiskState();
-    if (!now && errno != ENOENT) {
+    if (!now) {
         // Not known now (a network share that did not answer): count it as changed.
         ++m_generation;
         return m_generation;
     }
-    if (!now || now->device != m_disk->device || now->inode != m_disk->inode) {
-        m_fate = now ? Fate::replaced : Fate::deleted;
+    if (now->links == 0) {
+        // No name leads to our file any more: deleted, or another file was put in its place.
+        struct stat info {};
+        m_fate = ::stat(fileName().c_str(), &info) == 0 ? Fate::replaced : Fate::deleted;
         for (IndexTag* tag : tags()) tag->markRemoved();
         ++m_generation;
         return m_generation;
     }
-    const bool changed = !m_settled || now->size != m_disk->size || now->links != m_disk->links ||
-                         !sameTime(now->modified, m_disk->modified) || !sameTime(now->changed, m_disk->changed);
+    const bool changed = !m_settled || now->size != m_disk->size || !sameTime(now->modified, m_disk->modified) ||
+                         !sameTime(now->changed, m_disk->changed);
     std::timespec clock{};
     ::clock_gettime(CLOCK_REALTIME, &clock);
     m_settled = now->modified.tv_sec + kSettleSeconds < clock.tv_sec;

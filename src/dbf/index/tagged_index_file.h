@@ -33,6 +33,7 @@ PagedFileMode openingMode(PagedFileMode mode);
 class TaggedIndexFile : public IndexFile {
 public:
     explicit TaggedIndexFile(DbfFile& table) : m_table(table) {}
+    ~TaggedIndexFile() override;
 
     DbfFile& table() const { return m_table; }
     // The tags in the file's order.
@@ -95,8 +96,6 @@ protected:
 private:
     enum class Fate { present, deleted, replaced };
     struct DiskState {
-        dev_t device = 0;
-        ino_t inode = 0;
         off_t size = 0;
         std::timespec modified{};
         std::timespec changed{};
@@ -106,10 +105,13 @@ private:
     void finishChangeQuietly();
     bool onDisk() const;
     std::optional<DiskState> readDiskState() const;
+    void stopWatching();
 
     DbfFile& m_table;
     std::uint64_t m_generation = 1;
     std::uint64_t m_headersRead = 0;
+    // A descriptor of our own on the file, to look at it cheaply (its times, size and links).
+    int m_watch = -1;
     std::optional<DiskState> m_disk;
     bool m_settled = false;
     Fate m_fate = Fate::present;

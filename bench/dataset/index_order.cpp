@@ -6,11 +6,12 @@
 // orders differ from the physical one.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
+
+#include "support/bench_files.h"
 
 #include "dataset/dbf_table.h"
 #include "dbf/dbf_file.h"
@@ -37,9 +38,9 @@ std::string nameOf(int n) {
 // The table with its production index, generated once.
 const std::string& indexedTable() {
     static const std::string path = [] {
-        std::string pattern = (fs::temp_directory_path() / "tarnwell-index-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        const std::string table = pattern + "/PEOPLE.DBF";
+        const fs::path folder = bench_support::benchFolder() / "indexed";
+        fs::create_directories(folder);
+        const std::string table = (folder / "PEOPLE.DBF").string();
         {
             dbf::DbfFile file;
             file.setFileName(table);
@@ -74,11 +75,7 @@ const std::string& indexedTable() {
         // The benchmark's files are written before it starts, as a list browsed in the editor
         // was written some time before; their times are put back a minute to say so.
         const auto past = fs::file_time_type::clock::now() - std::chrono::minutes(1);
-        for (const fs::directory_entry& entry : fs::directory_iterator(pattern)) fs::last_write_time(entry.path(), past);
-        std::atexit([] {
-            std::error_code error;
-            fs::remove_all(fs::path(indexedTable()).parent_path(), error);
-        });
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::last_write_time(entry.path(), past);
         return table;
     }();
     return path;
@@ -144,8 +141,8 @@ void BM_FirstThenLastReadingRecNo(benchmark::State& state) {
     orderLabel(state);
 }
 
-// A key search in the index; physical order has none, so its reference is Locate scanning the
-// rows for the same name.
+// A key search in the index order (SearchKey), beside Locate for the same name in physical
+// order (which finds it through the same index, but without the index order's places).
 void BM_KeySearch(benchmark::State& state) {
     auto table = openTable(state.range(0));
     int n = 1;
@@ -158,7 +155,7 @@ void BM_KeySearch(benchmark::State& state) {
             benchmark::DoNotOptimize(table->searchKey(dataset::Variant(name), dbf::index::SearchType::stEqual));
         }
     }
-    orderLabel(state);
+    state.SetLabel(state.range(0) == 0 ? "Locate in physical order" : "SearchKey in NAMES order");
 }
 
 // The index layer alone: a tag cursor stepping over every entry, beside the engine reading every

@@ -4,7 +4,7 @@
 //   edit RECNO              go to the row with that physical number and start editing it
 //   set FIELD TEXT          assign a field's text
 //   post | cancel | close
-//   append NAME DD          append a row and post it
+//   append NAME DD [AMOUNT] append a row and post it
 //   count                   answer the record count
 //   deleteindex NAME        remove an index (a tag of the production index)
 //   replacefile PATH        put a copy of the file in its place under its name (a new file)
@@ -48,11 +48,12 @@ int main() {
             } else if (command == "close") {
                 table.close();
             } else if (command == "append") {
-                std::string name, days;
-                words >> name >> days;
+                std::string name, days, amount;
+                words >> name >> days >> amount;
                 table.append();
                 table.fieldByName("NAME").setAsString(name);
                 table.fieldByName("DD").setAsString(days);
+                if (!amount.empty()) table.fieldByName("AMOUNT").setAsString(amount);
                 table.post();
                 answer = " " + std::to_string(table.physicalRecNo());
             } else if (command == "count") {

@@ -12,6 +12,7 @@
 
 #include "dbf/index_file.h"
 #include "peer_process.h"
+#include "stored_rows.h"
 #include "table_fixture.h"
 
 namespace dataset_test {
@@ -24,37 +25,15 @@ const std::vector<TestRow> kNames = {
     {{"Babak", "4", "300"}},  {{"Rahimi", "5", "700"}},  {{"Mohammadi", "6", "200"}},
 };
 
-struct StoredRow {
-    int recNo;
-    std::string name;
-    long amount;
-};
-
-std::vector<StoredRow> storedRows(const fs::path& path) {
-    std::vector<StoredRow> rows;
-    int recNo = 0;
-    for (const std::string& record : readDbfRecords(path)) {
-        std::string name = record.substr(1, 10);
-        name.erase(name.find_last_not_of(' ') + 1);
-        const std::string amount = record.substr(15, 12);
-        // A row appended without an amount has a blank field, which keys as 0.
-        const bool blank = amount.find_first_not_of(' ') == std::string::npos;
-        rows.push_back({++recNo, name, blank ? 0 : std::stol(amount)});
-    }
-    return rows;
-}
-
 // The file's rows in the order of a key, ties by record number, as names.
 template <typename Key>
 std::vector<std::string> namesSortedBy(const fs::path& path, Key key) {
-    std::vector<StoredRow> rows = storedRows(path);
-    std::stable_sort(rows.begin(), rows.end(), [&](const StoredRow& a, const StoredRow& b) { return key(a) < key(b); });
+    const std::vector<StoredRow> rows = storedRows(path);
     std::vector<std::string> names;
-    for (const StoredRow& row : rows) names.push_back(row.name);
+    for (const int recNo : sortedLiveRows(path, key)) names.push_back(rows[static_cast<std::size_t>(recNo - 1)].name);
     return names;
 }
 
-std::string byName(const StoredRow& row) { return row.name; }
 long byAmount(const StoredRow& row) { return row.amount; }
 
 class DbfTableIndexSharing : public ::testing::Test {
@@ -113,8 +92,8 @@ TEST_F(DbfTableIndexSharing, AnotherProgramsAppendsAndEditsShowInIndexOrderAtOnc
     EXPECT_EQ(table->recNo(), 3);
 
     ASSERT_EQ(peer.send("open " + file().string()), "ok");
-    ASSERT_EQ(peer.send("append Aaron 7"), "ok 7");  // before every name
-    ASSERT_EQ(peer.send("append Kazemi 8"), "ok 8");  // right after Karimi
+    ASSERT_EQ(peer.send("append Aaron 7 10"), "ok 7");  // before every name
+    ASSERT_EQ(peer.send("append Kazemi 8 20"), "ok 8");  // right after Karimi
     EXPECT_EQ(table->recordCount(), 8);
     table->refresh();
     EXPECT_EQ(name(), "Karimi");
@@ -146,7 +125,7 @@ TEST_F(DbfTableIndexSharing, AnotherProgramsAppendsAndEditsShowInIndexOrderAtOnc
     ageFiles();
     table->setRecNo(2);
     EXPECT_EQ(name(), "Aaron");
-    ASSERT_EQ(peer.send("append Abbasi 9"), "ok 9");
+    ASSERT_EQ(peer.send("append Abbasi 9 30"), "ok 9");
     table->next();
     EXPECT_EQ(name(), "Abbasi");
     EXPECT_EQ(table->recordCount(), 9);
@@ -181,7 +160,7 @@ TEST_F(DbfTableIndexSharing, ATagAnotherProgramRemovesEndsThatOrderWithAnError) 
     table->setIndexName("AMT");
     table->appendRecord({dataset::Variant(std::string("Tehrani")), dataset::Variant(std::int64_t{7}),
                          dataset::Variant(std::int64_t{400})});
-    ASSERT_EQ(peer.send("append Ghasemi 8"), "ok 8");
+    ASSERT_EQ(peer.send("append Ghasemi 8 50"), "ok 8");
     EXPECT_EQ(table->recordCount(), 8);
     EXPECT_EQ(allNames(), namesSortedBy(file(), byAmount));
     // Asking for the removed tag by name finds nothing to order by.
@@ -208,6 +187,8 @@ TEST_F(DbfTableIndexSharing, AnIndexFileAnotherProgramDeletesOrReplacesIsNoLonge
         const int rows = table->physicalRecordCount();
         table->append();
         table->fieldByName("NAME").setAsString("Ebrahimi");
+        table->fieldByName("DD").setAsInteger(9);
+        table->fieldByName("AMOUNT").setAsInteger(800);
         if (how == "replacefile") {
             // The file under the index's name is not the one this table keeps in step: writing
             // on would leave it without the row, so the row is refused until the file is opened

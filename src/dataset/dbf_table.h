@@ -305,6 +305,21 @@ private:
     bool readCurrentRow(char* buffer);
     bool acceptRow(char* buffer);
     bool acceptRowByFilter(char* buffer);
+    // While one lives, field access means the candidate row in `buffer` and the state is
+    // dsFilter, as filter and compare handlers and a locating scan need; the buffer and the state
+    // before it come back on every path out.
+    class CandidateRowScope {
+    public:
+        CandidateRowScope(DbfTable& table, char* buffer);
+        ~CandidateRowScope();
+        CandidateRowScope(const CandidateRowScope&) = delete;
+        CandidateRowScope& operator=(const CandidateRowScope&) = delete;
+
+    private:
+        DbfTable& m_table;
+        char* m_previousBuffer;
+        DataSetState m_previousState;
+    };
     void parseFilter(std::string_view text);
     bool findRecord(bool restart, bool forward);
     bool locateRow(std::string_view keyFields, const std::vector<Field*>& keys, const std::vector<Variant>& keyValues,

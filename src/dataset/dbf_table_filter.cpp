@@ -38,22 +38,22 @@ bool DbfTable::acceptRowByFilter(char* buffer) {
         if (!m_filterExpression->evaluateLogical(record)) return false;
     }
     if (!onFilterRecord) return true;
-    // The handler sees the row being fetched: field access means this buffer meanwhile.
-    char* previousBuffer = m_filterBuffer;
-    m_filterBuffer = buffer;
-    const DataSetState previous = setTempState(dsFilter);
+    // The handler sees the row being fetched.
+    const CandidateRowScope candidate(*this, buffer);
     bool accept = true;
-    try {
-        const FilterRecordEvent handler = onFilterRecord;
-        handler(*this, accept);
-    } catch (...) {
-        restoreState(previous);
-        m_filterBuffer = previousBuffer;
-        throw;
-    }
-    restoreState(previous);
-    m_filterBuffer = previousBuffer;
+    const FilterRecordEvent handler = onFilterRecord;
+    handler(*this, accept);
     return accept;
+}
+
+DbfTable::CandidateRowScope::CandidateRowScope(DbfTable& table, char* buffer)
+    : m_table(table), m_previousBuffer(table.m_filterBuffer), m_previousState(table.setTempState(dsFilter)) {
+    table.m_filterBuffer = buffer;
+}
+
+DbfTable::CandidateRowScope::~CandidateRowScope() {
+    m_table.restoreState(m_previousState);
+    m_table.m_filterBuffer = m_previousBuffer;
 }
 
 bool DbfTable::findRecord(bool restart, bool forward) {

@@ -104,21 +104,10 @@ bool DbfTable::acceptByCompareRecord(char* buffer, int physicalRecNo) {
     RowBufferHeader::setSequentialRecNo(buffer, 0);
     RowBufferHeader::setBookmarkFlag(buffer, bfCurrent);
     calculateFields(buffer);
-    // Field access means the candidate row while the handler looks at it.
-    char* previousBuffer = m_filterBuffer;
-    m_filterBuffer = buffer;
-    const DataSetState previous = setTempState(dsFilter);
+    const CandidateRowScope candidate(*this, buffer);
     bool accept = true;
-    try {
-        const CompareRecordEvent handler = onCompareRecord;
-        handler(*this, accept);
-    } catch (...) {
-        restoreState(previous);
-        m_filterBuffer = previousBuffer;
-        throw;
-    }
-    restoreState(previous);
-    m_filterBuffer = previousBuffer;
+    const CompareRecordEvent handler = onCompareRecord;
+    handler(*this, accept);
     return accept;
 }
 

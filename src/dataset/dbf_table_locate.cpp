@@ -96,32 +96,22 @@ bool DbfTable::locateBySequentialScan(const std::vector<Field*>& keys, const std
     if (keys.empty() || keys.size() != keyValues.size()) return false;
     char* buffer = m_tempBuffer.get();
     // Field access means the row being examined while the scan runs.
-    char* previousBuffer = m_filterBuffer;
-    m_filterBuffer = buffer;
-    const DataSetState previous = setTempState(dsFilter);
+    const CandidateRowScope candidate(*this, buffer);
     bool found = false;
-    try {
-        m_cursor->first();
-        while (!found && m_cursor->next()) {
-            if (!readCurrentRow(buffer)) continue;
-            if (!m_showDeleted && RowBufferHeader::image(buffer)[0] == '*') continue;
-            RowBufferHeader::setPhysicalRecNo(buffer, m_cursor->physicalRecNo());
-            RowBufferHeader::setSequentialRecNo(buffer, m_cursor->sequentialRecNo());
-            RowBufferHeader::setBookmarkFlag(buffer, bfCurrent);
-            calculateFields(buffer);
-            if (m_filtered && !acceptRowByFilter(buffer)) continue;
-            found = true;
-            for (std::size_t i = 0; i < keys.size() && found; ++i)
-                found = matchLocateValue(*keys[i], keyValues[i], options, i + 1 == keys.size());
-            if (found) found = acceptByCompareRecord(buffer, m_cursor->physicalRecNo());
-        }
-    } catch (...) {
-        restoreState(previous);
-        m_filterBuffer = previousBuffer;
-        throw;
+    m_cursor->first();
+    while (!found && m_cursor->next()) {
+        if (!readCurrentRow(buffer)) continue;
+        if (!m_showDeleted && RowBufferHeader::image(buffer)[0] == '*') continue;
+        RowBufferHeader::setPhysicalRecNo(buffer, m_cursor->physicalRecNo());
+        RowBufferHeader::setSequentialRecNo(buffer, m_cursor->sequentialRecNo());
+        RowBufferHeader::setBookmarkFlag(buffer, bfCurrent);
+        calculateFields(buffer);
+        if (m_filtered && !acceptRowByFilter(buffer)) continue;
+        found = true;
+        for (std::size_t i = 0; i < keys.size() && found; ++i)
+            found = matchLocateValue(*keys[i], keyValues[i], options, i + 1 == keys.size());
+        if (found) found = acceptByCompareRecord(buffer, m_cursor->physicalRecNo());
     }
-    restoreState(previous);
-    m_filterBuffer = previousBuffer;
     return found;
 }
 

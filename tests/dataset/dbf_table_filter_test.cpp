@@ -191,6 +191,28 @@ TEST_F(DbfTableFilter, LocateScansFromTheFirstRow) {
     EXPECT_EQ(dd(), 7);
 }
 
+// A handler that fails while it looks at a candidate row (here inside a locating scan, which
+// looks at rows the same way) must not leave the table in the filter state nor field access on
+// that candidate: afterwards the fields read the current row again.
+TEST_F(DbfTableFilter, FailingFilterHandlerLeavesStateAndFieldsOnTheCurrentRow) {
+    open();
+    bool failing = false;
+    table->onFilterRecord = [&failing](dataset::DataSet& set, bool& accept) {
+        if (failing && set.fieldByName("NAME").asString() == "Jones") throw std::runtime_error("handler failed");
+        accept = true;
+    };
+    table->setFiltered(true);
+    EXPECT_EQ(name(), "Smith");
+    failing = true;
+    EXPECT_THROW(table->locate("NAME", {std::string("SMALL")}, 0), std::runtime_error);
+    EXPECT_EQ(table->state(), dataset::dsBrowse);
+    EXPECT_EQ(name(), "Smith");
+    EXPECT_EQ(dd(), 1);
+    failing = false;
+    EXPECT_TRUE(table->locate("NAME", {std::string("SMALL")}, 0));
+    EXPECT_EQ(dd(), 6);
+}
+
 TEST_F(DbfTableFilter, LookupNeverMovesTheCurrentRow) {
     open();
     table->next();

@@ -70,11 +70,21 @@ bool TagCursor::pathToCurrent(std::uint64_t generation)
     return m_path.onEntry() && m_path.recNo() == m_recNo && m_tag.compareKeys(m_path.key(), m_key) == 0;
 }
 
-void TagCursor::first() { m_state = State::BeforeFirst; }
-void TagCursor::last() { m_state = State::AfterLast; }
+void TagCursor::first()
+{
+    m_state = State::BeforeFirst;
+    m_placeJustLooked = false;
+}
+
+void TagCursor::last()
+{
+    m_state = State::AfterLast;
+    m_placeJustLooked = false;
+}
 
 bool TagCursor::next()
 {
+    m_placeJustLooked = false;
     if (m_state == State::AfterLast) return false;
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
@@ -99,12 +109,14 @@ bool TagCursor::next()
     if (fromStart || (stepped && knewPlace)) {
         m_place = fromStart ? 1 : m_place + 1;
         m_placeGeneration = generation;
+        m_placeJustLooked = true;
     }
     return true;
 }
 
 bool TagCursor::prior()
 {
+    m_placeJustLooked = false;
     if (m_state == State::BeforeFirst) return false;
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
@@ -138,15 +150,18 @@ bool TagCursor::prior()
     if (fromEnd && m_countGeneration == generation) {
         m_place = m_count;
         m_placeGeneration = generation;
+        m_placeJustLooked = true;
     } else if (stepped && knewPlace) {
         --m_place;
         m_placeGeneration = generation;
+        m_placeJustLooked = true;
     }
     return true;
 }
 
 bool TagCursor::search(std::string_view key, SearchType type)
 {
+    m_placeJustLooked = false;
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
     TreePath path = m_tag.tree().seek(boundTarget(key, type == SearchType::stGreater));
@@ -160,6 +175,7 @@ bool TagCursor::search(std::string_view key, SearchType type)
 
 bool TagCursor::gotoRecord(std::uint32_t recNo, const char* record)
 {
+    m_placeJustLooked = false;
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
     if (!m_tag.accepts(record, recNo)) return false;
@@ -180,6 +196,7 @@ void TagCursor::setRange(std::string low, std::string high)
     m_high = std::move(high);
     m_state = State::BeforeFirst;
     m_placeGeneration = 0;
+    m_placeJustLooked = false;
     m_countGeneration = 0;
 }
 
@@ -188,6 +205,7 @@ void TagCursor::cancelRange()
     m_low.reset();
     m_high.reset();
     m_placeGeneration = 0;
+    m_placeJustLooked = false;
     m_countGeneration = 0;
 }
 
@@ -243,6 +261,12 @@ std::int64_t TagCursor::sequentialNumber()
 {
     if (m_state == State::BeforeFirst) return 0;
     if (m_state == State::AfterLast) return count() + 1;
+    if (m_placeJustLooked) {
+        // The place the last move found, as of the look at the file that move took: asked
+        // again later, the file is looked at again.
+        m_placeJustLooked = false;
+        return m_place;
+    }
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
     const std::uint64_t generation = access.generation();
@@ -283,6 +307,7 @@ void TagCursor::setSequentialNumber(std::int64_t number)
     }
     m_place = number;
     m_placeGeneration = generation;
+    m_placeJustLooked = true;
 }
 
 }  // namespace dbf::index

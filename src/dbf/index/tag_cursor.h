@@ -106,6 +106,8 @@ private:
     // The current entry's place and the range's count, each with its generation (0: unknown).
     std::int64_t m_place = 0;
     std::uint64_t m_placeGeneration = 0;
+    // The last move found m_place and nothing has asked for it since.
+    bool m_placeJustLooked = false;
     std::int64_t m_count = 0;
     std::uint64_t m_countGeneration = 0;
 };

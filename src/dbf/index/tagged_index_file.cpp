@@ -183,6 +183,8 @@ std::uint64_t TaggedIndexFile::generation()
     }
     const bool changed = !m_settled || now->size != m_disk->size || !sameTime(now->modified, m_disk->modified) ||
                          !sameTime(now->changed, m_disk->changed);
+    // A settled file that did not change stays settled: time only moves on.
+    if (!changed) return m_generation;
     std::timespec clock{};
     ::clock_gettime(CLOCK_REALTIME, &clock);
     m_settled = now->modified.tv_sec + kSettleSeconds < clock.tv_sec;

@@ -105,10 +105,13 @@ TaggedIndexFile::Access::~Access()
 
 namespace {
 
-// A file modified less than this long ago may be modified again within the same tick of the
-// file system's clock without its times changing: clocks tick every few milliseconds on local
-// file systems, every two seconds on FAT.
-constexpr std::time_t kSettleSeconds = 3;
+// How long after its last modification a file's times can be trusted to change with the next
+// write. Where they carry fractions of a second the file system's clock ticks every few
+// milliseconds; where they do not it may tick every two seconds (FAT).
+constexpr std::int64_t kSettleFineNs = 100'000'000;
+constexpr std::int64_t kSettleCoarseNs = 3'000'000'000;
+
+std::int64_t nanoseconds(const std::timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
 bool sameTime(const std::timespec& a, const std::timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -187,7 +190,8 @@ std::uint64_t TaggedIndexFile::generation()
     if (!changed) return m_generation;
     std::timespec clock{};
     ::clock_gettime(CLOCK_REALTIME, &clock);
-    m_settled = now->modified.tv_sec + kSettleSeconds < clock.tv_sec;
+    const std::int64_t settle = now->modified.tv_nsec != 0 ? kSettleFineNs : kSettleCoarseNs;
+    m_settled = nanoseconds(clock) - nanoseconds(now->modified) > settle;
     m_disk = now;
     if (changed) ++m_generation;
     return m_generation;

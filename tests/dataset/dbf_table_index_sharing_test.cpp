@@ -197,9 +197,15 @@ TEST_F(DbfTableIndexSharing, AnIndexFileAnotherProgramDeletesOrReplacesIsNoLonge
             table->cancel();
             EXPECT_EQ(table->physicalRecordCount(), rows);
         } else {
-            // A deleted index has nothing left to keep in step.
+            // A deleted index has nothing left to keep in step...
             table->post();
             EXPECT_EQ(table->physicalRecordCount(), rows + 1);
+            // ...until another file is made under its name, which our rows would miss.
+            writeDbf(ndx, kWorkerColumns, {});
+            EXPECT_THROW(table->appendRecord({dataset::Variant(std::string("Farahani"))}), dbf::DbfInvalidIndexError);
+            if (table->state() == dataset::dsInsert) table->cancel();
+            EXPECT_EQ(table->physicalRecordCount(), rows + 1);
+            fs::remove(ndx);
         }
         table->closeIndexFile("NAMES.NDX");
         if (how == "replacefile") {

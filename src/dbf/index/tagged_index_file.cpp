@@ -169,7 +169,16 @@ void TaggedIndexFile::writeHeader()
 
 std::uint64_t TaggedIndexFile::generation()
 {
-    if (!m_disk || !isSharedAccess() || m_fate != Fate::present) return m_generation;
+    if (!m_disk || !isSharedAccess() || m_fate == Fate::replaced) return m_generation;
+    if (m_fate == Fate::deleted) {
+        // A file made anew under the name is another index, which our writes would miss.
+        struct stat info {};
+        if (::stat(fileName().c_str(), &info) == 0) {
+            m_fate = Fate::replaced;
+            ++m_generation;
+        }
+        return m_generation;
+    }
     const std::optional<DiskState> now = readDiskState();
     if (!now) {
         // Not known now (a network share that did not answer): count it as changed.

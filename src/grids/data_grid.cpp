@@ -133,6 +133,10 @@ DataGrid::DataGrid(QWidget* parent)
 }
 
 DataGrid::~DataGrid() {
+    // The views outlive this destructor (QWidget's deletes them) and a grid shown on its own is
+    // hidden there first, which lays them out again.
+    m_view->unwire();
+    m_frozen->unwire();
     disconnect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
     m_model->setDataSource(nullptr);
 }

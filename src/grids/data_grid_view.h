@@ -37,8 +37,10 @@ public:
     DataGridView(DataGrid& grid, bool frozen, QWidget* parent);
 
     void setPartner(DataGridView* partner) { m_partner = partner; }
-    // Set once the grid has wired both views; before that the view tells the grid nothing.
+    // Set once the grid has wired both views and cleared when the grid starts going away; outside
+    // that time the view tells the grid nothing.
     void setWired() { m_wired = true; }
+    void unwire() { m_wired = false; }
     bool isFrozenView() const { return m_frozen; }
 
     // Keys the grid passed on: the view's own navigation and editing.

@@ -730,4 +730,22 @@ TEST_F(DataGridTest, PressOnAnotherRowInAColumnScrolledSidewaysLandsInThatCell) 
     EXPECT_EQ(grid->view()->currentIndex(), grid->model()->index(2, kDd));
 }
 
+// A grid shown as a window of its own is hidden while it is being destroyed, and its views then
+// lay out again; they must no longer reach back into the grid, which is half gone by then (the
+// sanitizers of the test build stop the test at such a call).
+TEST_F(DataGridTest, GridShownOnItsOwnGoesAwayCleanly) {
+    writeDbf(path(), kWorkerColumns, workerRows(3));
+    table = dataset_test::declaredTable(folder, "W.DBF", "DSKWOR1");
+    source.setDataSet(table.get());
+    auto alone = std::make_unique<DataGrid>();
+    alone->setDataSource(&source);
+    alone->setFrozenColumnCount(2);
+    alone->resize(640, 400);
+    alone->show();
+    table->open();
+    EXPECT_EQ(alone->model()->rowCount(), 3);
+    alone.reset();
+    EXPECT_EQ(table->recordCount(), 3);
+}
+
 }  // namespace

@@ -89,8 +89,19 @@ TreePath BTree::seek(const SeekTarget& target)
                                          leaf.node.links[static_cast<std::size_t>(index)], target) < 0)
             ++index;
         leaf.index = index;
-        if (index < n || !stepToNextLeaf(path)) return path;
+        if (index < n || !stepToNextLeaf(path)) break;
     }
+    // Other programs may keep equal keys in any record order: a record that is not where the
+    // order puts it is looked for through the whole run of its key.
+    if (target.kind == SeekTarget::AtRecord && path.onEntry() && path.recNo() != target.recNo &&
+        m_compare(path.key(), target.key) == 0) {
+        TreePath run = seek({target.key, 0, SeekTarget::AtKeyStart});
+        while (run.onEntry() && m_compare(run.key(), target.key) == 0) {
+            if (run.recNo() == target.recNo) return run;
+            if (!next(run)) break;
+        }
+    }
+    return path;
 }
 
 void BTree::descendLeftmost(TreePath& path)

@@ -13,6 +13,9 @@ namespace dbf::index {
 
 namespace {
 
+// 1 January 1900, day 0 of the date keys of dkDaysFrom1900.
+constexpr JulianDay kJulianDayOf1900 = 2415021;
+
 KeyExpression parseKey(const DbfFile& table, const std::string& name, const std::string& text)
 {
     KeyExpression key(parseTableExpression(table, text));
@@ -50,11 +53,12 @@ IndexTag::IndexTag(const DbfFile& table, std::string name, std::string expressio
         m_for = parseFilterExpression(m_options.forExpression, TableSchema(table));
 }
 
-void IndexTag::storeDatesAsText()
+void IndexTag::setDateKeyForm(DateKeyForm form)
 {
-    if (m_format.type != 'D') return;
-    m_format = {'C', kNumericKeyLength, m_format.numbers};
-    m_datesAsText = true;
+    if (expressionType() != ValueType::vtDate || form == m_dateKeyForm) return;
+    m_format = form == DateKeyForm::dkText ? StoredKeyFormat{'C', kNumericKeyLength, m_format.numbers}
+                                           : StoredKeyFormat{'D', kNumericKeyLength, m_format.numbers};
+    m_dateKeyForm = form;
 }
 
 bool IndexTag::isSingleField() const
@@ -77,7 +81,12 @@ int IndexTag::compareKeys(std::string_view a, std::string_view b) const
 
 std::string IndexTag::storedKey(std::string expressionKey) const
 {
-    if (m_datesAsText) return dateToDtos(static_cast<JulianDay>(decodeDoubleKey(expressionKey)));
+    if (m_dateKeyForm == DateKeyForm::dkText) return dateToDtos(static_cast<JulianDay>(decodeDoubleKey(expressionKey)));
+    if (m_dateKeyForm == DateKeyForm::dkDaysFrom1900) {
+        const double day = decodeDoubleKey(expressionKey);
+        if (day == kBlankDate) return expressionKey;
+        return index::keyFromValue(Value::numeric(day - kJulianDayOf1900), {KeyType::ktNumeric, kNumericKeyLength});
+    }
     if (m_format.type == 'N' && m_format.numbers == NumericKeyForm::nkDecimal)
         return bcdKeyFromNumber(decodeDoubleKey(expressionKey));
     if (m_format.type == 'C') expressionKey.resize(static_cast<std::size_t>(m_format.length), ' ');

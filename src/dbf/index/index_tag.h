@@ -4,9 +4,10 @@
 //
 // Stored keys: character keys are the expression's text padded to its width and compare byte
 // by byte; numeric keys are 8-byte doubles in .ndx files and 12-byte decimal numbers in .mdx
-// files; date keys are Julian day numbers as 8-byte doubles in both (or "YYYYMMDD" texts in
+// files; date keys are Julian day numbers as 8-byte doubles in both (or another DateKeyForm in
 // files written that way elsewhere). A descending index keeps its keys from the greatest to
-// the least; equal keys are always in ascending record order.
+// the least; equal keys are in ascending record order in the files we write (files written
+// elsewhere may keep them in any order).
 #pragma once
 
 #include "dbf/dbf_file.h"
@@ -38,6 +39,12 @@ using BuildProgress = std::function<void(int position, int max)>;
 // The keys of a build: stored key and record number, in the index's order.
 using BuildEntries = std::vector<std::pair<std::string, std::uint32_t>>;
 
+// How an index file stores the keys of a date expression: Julian day numbers as doubles (the
+// dBase form), days counted from 1 January 1900 as doubles (as some other programs write
+// them), or "YYYYMMDD" texts, character keys of length 8 (blanks for the blank date). The
+// blank date is 0 in both number forms.
+enum class DateKeyForm { dkJulianDay, dkDaysFrom1900, dkText };
+
 // How a file format stores numbers.
 enum class NumericKeyForm { nkDouble, nkDecimal };
 
@@ -67,11 +74,10 @@ public:
     const std::string& expression() const { return m_expression; }
     const TagOptions& options() const { return m_options; }
     const StoredKeyFormat& format() const { return m_format; }
-    // Other programs may keep the keys of a date expression as "YYYYMMDD" texts, character
-    // keys of length 8 that sort as the dates do (blanks for the blank date). After this call
-    // the tag stores, searches and compares its date keys so; nothing for other expressions.
-    void storeDatesAsText();
-    bool storesDatesAsText() const { return m_datesAsText; }
+    // Other programs keep the keys of a date expression in other forms; after this call the tag
+    // stores, searches and compares its date keys in that form (nothing for other expressions).
+    void setDateKeyForm(DateKeyForm form);
+    DateKeyForm dateKeyForm() const { return m_dateKeyForm; }
     ValueType expressionType() const { return m_key.expression().type(); }
     // Whether the expression is a single field of the table.
     bool isSingleField() const;
@@ -114,7 +120,7 @@ private:
     KeyExpression m_key;
     std::optional<Expression> m_for;
     StoredKeyFormat m_format;
-    bool m_datesAsText = false;
+    DateKeyForm m_dateKeyForm = DateKeyForm::dkJulianDay;
     BTree m_tree;
     bool m_removed = false;
 };

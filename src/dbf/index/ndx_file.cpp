@@ -2,6 +2,7 @@
 #include "dbf/index/ndx_file.h"
 
 #include "dbf/byte_order.h"
+#include "dbf/index/julian_date.h"
 
 #include <cstring>
 
@@ -67,7 +68,7 @@ void NdxFile::saveHeader()
     storeHeader();
 }
 
-void NdxFile::create(const std::string& expression, bool unique, bool datesAsText)
+void NdxFile::create(const std::string& expression, bool unique, DateKeyForm dateKeys)
 {
     const PagedFileMode userMode = mode();
     close();
@@ -95,7 +96,7 @@ void NdxFile::create(const std::string& expression, bool unique, bool datesAsTex
     bytes::writeLE16(h + kKeyLengthOffset, static_cast<std::uint16_t>(m_keyLength));
     bytes::writeLE16(h + kKeysPerPageOffset, static_cast<std::uint16_t>(m_capacity));
     m_tag = std::make_unique<IndexTag>(table(), fileName(), expression, options, NumericKeyForm::nkDouble, *this);
-    if (datesAsText) m_tag->storeDatesAsText();
+    m_tag->setDateKeyForm(dateKeys);
     bytes::writeLE16(h + kKeyTypeOffset, m_tag->format().type == 'C' ? 0 : 1);
     bytes::writeLE16(h + kEntrySizeOffset, static_cast<std::uint16_t>(m_entrySize));
     h[kUniqueOffset] = unique ? 1 : 0;
@@ -107,6 +108,8 @@ void NdxFile::create(const std::string& expression, bool unique, bool datesAsTex
     setAutoCreate(false);
     setMode(openingMode(userMode));
     open();
+    // An empty file does not tell the form of its date keys.
+    if (dateKeys != DateKeyForm::dkJulianDay) m_tag->setDateKeyForm(dateKeys);
 }
 
 void NdxFile::open()
@@ -150,8 +153,9 @@ void NdxFile::readHeader()
     const std::string expression(h + kExpressionOffset, strnlen(h + kExpressionOffset, kExpressionSpace));
     const bool unique = h[kUniqueOffset] != 0;
 
-    if (!m_tag || m_tag->expression() != expression || m_keyLength != keyLength || m_entrySize != entrySize ||
-        m_tag->options().unique != unique) {
+    const bool newTag = !m_tag || m_tag->expression() != expression || m_keyLength != keyLength ||
+                        m_entrySize != entrySize || m_tag->options().unique != unique;
+    if (newTag) {
         // Redefined by another program: the old index stays for the cursors that hold it.
         if (m_tag) {
             m_tag->markRemoved();
@@ -161,7 +165,8 @@ void NdxFile::readHeader()
         options.unique = unique;
         auto tag = std::make_unique<IndexTag>(table(), fileName(), expression, options, NumericKeyForm::nkDouble,
                                               *this, keyType == 0 ? keyLength : 0);
-        if (keyType == 0 && tag->format().type == 'D' && keyLength == kNumericKeyLength) tag->storeDatesAsText();
+        if (keyType == 0 && tag->format().type == 'D' && keyLength == kNumericKeyLength)
+            tag->setDateKeyForm(DateKeyForm::dkText);
         const bool fits = keyType == 0 ? tag->format().type == 'C' : (tag->format().type != 'C' && keyLength == 8);
         if (!fits) damaged("its keys are not of the kind its key expression \"" + expression + "\" gives");
         m_tag = std::move(tag);
@@ -172,6 +177,21 @@ void NdxFile::readHeader()
     if (keysPerPage >= 2 && keysPerPage < m_capacity) m_capacity = keysPerPage;
     const std::uint32_t root = rootPage();
     if (root == 0) damaged("its root page is the header");
+    if (newTag && keyType == 1 && m_tag->expressionType() == ValueType::vtDate) m_tag->setDateKeyForm(storedDateKeyForm());
+}
+
+DateKeyForm NdxFile::storedDateKeyForm()
+{
+    // Every date since year 1 is a Julian day above kFirstJulianDay; days counted from 1900
+    // stay below it until the year 6613. The greatest key tells (an empty index: Julian days).
+    TreeNode node = readNode(rootPage());
+    for (int depth = 0; !node.leaf; ++depth) {
+        if (depth > 32) damaged("its tree is deeper than any real index");
+        node = readNode(node.links.back());
+    }
+    if (node.keys.empty()) return DateKeyForm::dkJulianDay;
+    const double greatest = decodeDoubleKey(node.keys.back());
+    return greatest > 0 && greatest < kFirstJulianDay ? DateKeyForm::dkDaysFrom1900 : DateKeyForm::dkJulianDay;
 }
 
 std::uint32_t NdxFile::rootPage() { return bytes::readLE32(header() + kRootOffset); }
@@ -275,7 +295,7 @@ std::unique_ptr<IndexFile> NdxFile::createCopyFor(DbfFile& copyTable, const std:
     auto copy = std::make_unique<NdxFile>(copyTable);
     copy->setFileName(name);
     copy->setMode(name.empty() ? pfMemoryCreate : pfExclusiveCreate);
-    copy->create(m_tag->expression(), m_tag->options().unique, m_tag->storesDatesAsText());
+    copy->create(m_tag->expression(), m_tag->options().unique, m_tag->dateKeyForm());
     return copy;
 }
 

@@ -7,7 +7,8 @@
 //    12   2  key length
 //    14   2  keys per page
 //    16   2  key type: 0 character, 1 numeric or date (8-byte doubles; dates as Julian days);
-//            other programs write the keys of a date expression as "YYYYMMDD" texts of key type 0
+//            other programs write the keys of a date expression as "YYYYMMDD" texts of key type 0,
+//            or as days from 1 January 1900, told apart from Julian days by their size
 //    18   2  entry size: key length + 8, rounded up to a multiple of 4
 //    23   1  unique flag
 //    24      key expression, NUL-terminated
@@ -36,9 +37,9 @@ public:
     ~NdxFile() override;
 
     // Writes a new file under fileName() for the key expression, fills it from the table and
-    // opens it in mode() (a creating mode is taken as the matching opening one). datesAsText
-    // keeps the keys of a date expression as texts (IndexTag::storeDatesAsText).
-    void create(const std::string& expression, bool unique, bool datesAsText = false);
+    // opens it in mode() (a creating mode is taken as the matching opening one), with the keys
+    // of a date expression in dateKeys form.
+    void create(const std::string& expression, bool unique, DateKeyForm dateKeys = DateKeyForm::dkJulianDay);
     void open() override;
     void close() override;
     // The file name: an .ndx file is known by it.
@@ -67,6 +68,8 @@ private:
     void openPages();
     void readHeader();
     void saveHeader();
+    // The form of the date keys the file holds, told by its greatest key.
+    DateKeyForm storedDateKeyForm();
 
     int m_keyLength = 0;
     int m_entrySize = 0;

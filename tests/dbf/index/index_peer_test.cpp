@@ -7,59 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace dbf::index {
 namespace {
 
 using namespace test;
 
-struct Run {
-    int status = -1;
-    std::string output;
-};
-
-Run run(const std::string& command)
-{
-    Run result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-bool haveTool(const std::string& probe) { return run(probe).status == 0; }
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-// The record numbers the Perl reader fetches from an index file, in its order.
-std::vector<std::uint32_t> perlOrder(const std::string& indexFile, const std::string& tag = "")
-{
-    const std::string script =
-        "use XBase::Index; "
-        "my $i = XBase::Index->new($ARGV[0]" + std::string(tag.empty() ? "" : ", tag => $ARGV[1]") +
-        ") or die XBase::Index->errstr; $i->prepare_select; "
-        "while (my ($k, $v) = $i->fetch) { print \"$v\\n\"; }";
-    const Run r = run("perl -e " + quoted(script) + " " + quoted(indexFile) + (tag.empty() ? "" : " " + tag));
-    EXPECT_EQ(r.status, 0) << r.output;
-    std::vector<std::uint32_t> order;
-    std::istringstream lines(r.output);
-    for (std::string line; std::getline(lines, line);) order.push_back(static_cast<std::uint32_t>(std::stoul(line)));
-    return order;
-}
-
 class PeerIndexes : public ::testing::Test {
 protected:
     void SetUp() override
     {
         installIndexFiles();
-        if (!haveTool("perl -MXBase::Index -e 1")) GTEST_SKIP() << "libdbd-xbase-perl is not installed";
+        if (!havePerlXBase()) GTEST_SKIP() << "libdbd-xbase-perl is not installed";
     }
     TempDir dir;
 };

@@ -1,8 +1,13 @@
 // Rows, edits and expected orders for the index tests.
 #include "index_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 
 namespace dbf::index::test {
 
@@ -98,5 +103,46 @@ std::vector<std::uint32_t> sortedRecords(DbfFile& table, const std::function<boo
 }
 
 std::string readFileBytes(const std::string& path) { return readFile(path); }
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::string output;
+};
+
+Run run(const std::string& command)
+{
+    Run result;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+}  // namespace
+
+bool havePerlXBase() { return run("perl -MXBase::Index -e 1").status == 0; }
+
+std::vector<std::uint32_t> perlOrder(const std::string& indexFile, const std::string& tag)
+{
+    const std::string script =
+        "use XBase::Index; "
+        "my $i = XBase::Index->new($ARGV[0]" + std::string(tag.empty() ? "" : ", tag => $ARGV[1]") +
+        ") or die XBase::Index->errstr; $i->prepare_select; "
+        "while (my ($k, $v) = $i->fetch) { print \"$v\\n\"; }";
+    const Run r = run("perl -e " + quoted(script) + " " + quoted(indexFile) + (tag.empty() ? "" : " " + tag));
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::uint32_t> order;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) order.push_back(static_cast<std::uint32_t>(std::stoul(line)));
+    return order;
+}
 
 }  // namespace dbf::index::test

@@ -49,4 +49,10 @@ std::vector<std::uint32_t> sortedRecords(DbfFile& table,
 
 std::string readFileBytes(const std::string& path);
 
+// Whether the Perl XBase reader (libdbd-xbase-perl) is there.
+bool havePerlXBase();
+// The record numbers the Perl XBase reader fetches from an index file (a tag of an .mdx file
+// when tag is given), in its order; a failure of the reader fails the test.
+std::vector<std::uint32_t> perlOrder(const std::string& indexFile, const std::string& tag = "");
+
 }  // namespace dbf::index::test

@@ -158,6 +158,26 @@ void BM_KeySearch(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "Locate in physical order" : "SearchKey in NAMES order");
 }
 
+// A thousand rows from the middle walked just after another program wrote the files (their
+// times set to now): until the files' times are old enough to tell a further write apart, the
+// index is looked at again on every step.
+void BM_WalkAThousandRowsJustAfterAWrite(benchmark::State& state) {
+    auto table = openTable(state.range(0));
+    const fs::path folder = fs::path(indexedTable()).parent_path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            fs::last_write_time(entry.path(), fs::file_time_type::clock::now());
+        state.ResumeTiming();
+        table->setRecNo(kRows / 2);
+        std::int64_t sum = 0;
+        for (int i = 0; i < 1000 && !table->eof(); ++i, table->next()) sum += table->recNo();
+        benchmark::DoNotOptimize(sum);
+    }
+    orderLabel(state);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
 // The index layer alone: a tag cursor stepping over every entry, beside the engine reading every
 // record of the same file.
 void BM_TagCursorNextOverTheWholeTag(benchmark::State& state) {
@@ -197,6 +217,7 @@ BENCHMARK(BM_RecNoToTheMiddle)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveByAPageForwardAndBack)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstThenLastReadingRecNo)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeySearch)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkAThousandRowsJustAfterAWrite)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagCursorNextOverTheWholeTag)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

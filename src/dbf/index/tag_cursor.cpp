@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace dbf::index {
 
@@ -100,15 +101,15 @@ bool TagCursor::next()
     }
     // (An entry that went away left the path on what followed it.)
     m_pathGeneration = generation;
-    const bool knewPlace = m_placeGeneration == generation;
-    m_placeGeneration = 0;
+    const bool knewPlace = m_placeChanges == access.changes();
+    m_placeChanges = 0;
     if (!take(m_path)) {
         m_state = State::AfterLast;
         return false;
     }
     if (fromStart || (stepped && knewPlace)) {
         m_place = fromStart ? 1 : m_place + 1;
-        m_placeGeneration = generation;
+        m_placeChanges = access.changes();
         m_placeJustLooked = true;
     }
     return true;
@@ -123,9 +124,9 @@ bool TagCursor::prior()
     BTree& tree = m_tag.tree();
     const std::uint64_t generation = access.generation();
     const bool fromEnd = m_state == State::AfterLast;
-    const bool knewPlace = m_placeGeneration == generation;
+    const bool knewPlace = m_placeChanges == access.changes();
     bool stepped = false;
-    m_placeGeneration = 0;
+    m_placeChanges = 0;
     if (fromEnd) {
         if (m_high) {
             m_path = tree.seek(boundTarget(*m_high, true));
@@ -147,13 +148,13 @@ bool TagCursor::prior()
     m_state = State::OnEntry;
     m_key = m_path.key();
     m_recNo = m_path.recNo();
-    if (fromEnd && m_countGeneration == generation) {
+    if (fromEnd && m_countChanges == access.changes()) {
         m_place = m_count;
-        m_placeGeneration = generation;
+        m_placeChanges = access.changes();
         m_placeJustLooked = true;
     } else if (stepped && knewPlace) {
         --m_place;
-        m_placeGeneration = generation;
+        m_placeChanges = access.changes();
         m_placeJustLooked = true;
     }
     return true;
@@ -169,7 +170,7 @@ bool TagCursor::search(std::string_view key, SearchType type)
         return false;
     m_path = std::move(path);
     m_pathGeneration = access.generation();
-    m_placeGeneration = 0;
+    m_placeChanges = 0;
     return take(m_path);
 }
 
@@ -184,7 +185,7 @@ bool TagCursor::gotoRecord(std::uint32_t recNo, const char* record)
     if (!path.onEntry() || path.recNo() != recNo || m_tag.compareKeys(path.key(), key) != 0) return false;
     m_path = std::move(path);
     m_pathGeneration = access.generation();
-    m_placeGeneration = 0;
+    m_placeChanges = 0;
     return take(m_path);
 }
 
@@ -195,64 +196,70 @@ void TagCursor::setRange(std::string low, std::string high)
     m_low = std::move(low);
     m_high = std::move(high);
     m_state = State::BeforeFirst;
-    m_placeGeneration = 0;
+    m_placeChanges = 0;
     m_placeJustLooked = false;
-    m_countGeneration = 0;
+    m_countChanges = 0;
 }
 
 void TagCursor::cancelRange()
 {
     m_low.reset();
     m_high.reset();
-    m_placeGeneration = 0;
+    m_placeChanges = 0;
     m_placeJustLooked = false;
-    m_countGeneration = 0;
+    m_countChanges = 0;
 }
 
-const TagCursor::Places& TagCursor::places(std::uint64_t generation)
+const TagCursor::Places& TagCursor::places(std::uint64_t changes, bool again)
 {
-    if (m_places.generation != generation) {
-        m_places.generation = 0;
+    if (again || m_places.changes != changes) {
+        m_places.changes = 0;
         m_places.leaves = m_tag.tree().countLeaves();
         m_places.leafOf.clear();
         for (std::size_t i = 0; i < m_places.leaves.pages.size(); ++i) m_places.leafOf[m_places.leaves.pages[i]] = i;
-        m_places.generation = generation;
+        m_places.changes = changes;
     }
     return m_places;
 }
 
-std::int64_t TagCursor::entriesBefore(const TreePath& path, std::uint64_t generation)
+std::int64_t TagCursor::entriesBefore(const TreePath& path, std::uint64_t changes)
 {
-    const Places& known = places(generation);
-    if (path.frames.empty()) return known.leaves.total();
+    if (path.frames.empty()) return places(changes).leaves.total();
     const TreePath::Frame& leaf = path.frames.back();
-    const auto found = known.leafOf.find(leaf.node.page);
-    if (found == known.leafOf.end())
+    auto found = std::as_const(m_places.leafOf).end();
+    // Counted before a write in the last clock tick of the file's times, the leaves may be
+    // others now: counted once more, they must hold the path's leaf.
+    for (const bool again : {false, true}) {
+        const Places& known = places(changes, again);
+        found = known.leafOf.find(leaf.node.page);
+        if (found != known.leafOf.end()) break;
+    }
+    if (found == std::as_const(m_places.leafOf).end())
         throw DbfInvalidIndexError("Index \"" + m_tag.name() + "\" is damaged: a leaf is not in its tree.");
     const std::int64_t inLeaf = std::clamp<std::int64_t>(leaf.index, 0, static_cast<std::int64_t>(leaf.node.keys.size()));
-    return known.leaves.before[found->second] + inLeaf;
+    return m_places.leaves.before[found->second] + inLeaf;
 }
 
-std::int64_t TagCursor::rangeStart(std::uint64_t generation)
+std::int64_t TagCursor::rangeStart(std::uint64_t changes)
 {
     if (!m_low) return 0;
-    return entriesBefore(m_tag.tree().seek(boundTarget(*m_low, false)), generation);
+    return entriesBefore(m_tag.tree().seek(boundTarget(*m_low, false)), changes);
 }
 
-std::int64_t TagCursor::rangeEnd(std::uint64_t generation)
+std::int64_t TagCursor::rangeEnd(std::uint64_t changes)
 {
-    if (!m_high) return places(generation).leaves.total();
-    return entriesBefore(m_tag.tree().seek(boundTarget(*m_high, true)), generation);
+    if (!m_high) return places(changes).leaves.total();
+    return entriesBefore(m_tag.tree().seek(boundTarget(*m_high, true)), changes);
 }
 
 std::int64_t TagCursor::count()
 {
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
-    const std::uint64_t generation = access.generation();
-    if (m_countGeneration != generation) {
-        m_count = std::max<std::int64_t>(0, rangeEnd(generation) - rangeStart(generation));
-        m_countGeneration = generation;
+    const std::uint64_t changes = access.changes();
+    if (m_countChanges != changes) {
+        m_count = std::max<std::int64_t>(0, rangeEnd(changes) - rangeStart(changes));
+        m_countChanges = changes;
     }
     return m_count;
 }
@@ -269,13 +276,13 @@ std::int64_t TagCursor::sequentialNumber()
     }
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
-    const std::uint64_t generation = access.generation();
-    if (m_placeGeneration == generation) return m_place;
-    const bool present = pathToCurrent(generation);
+    const std::uint64_t changes = access.changes();
+    if (m_placeChanges == changes) return m_place;
+    const bool present = pathToCurrent(access.generation());
     // A current entry that went away counts as standing just before what followed it.
-    const std::int64_t place = entriesBefore(m_path, generation) - rangeStart(generation) + (present ? 1 : 0);
+    const std::int64_t place = entriesBefore(m_path, changes) - rangeStart(changes) + (present ? 1 : 0);
     m_place = std::max<std::int64_t>(0, place);
-    m_placeGeneration = generation;
+    m_placeChanges = changes;
     return m_place;
 }
 
@@ -285,29 +292,35 @@ void TagCursor::setSequentialNumber(std::int64_t number)
     if (number <= 0) return;
     TaggedIndexFile::Access access(m_file, false);
     checkPresent();
-    const std::uint64_t generation = access.generation();
-    const std::int64_t target = rangeStart(generation) + number - 1;
-    if (target >= rangeEnd(generation)) {
+    const std::uint64_t changes = access.changes();
+    const std::int64_t target = rangeStart(changes) + number - 1;
+    if (target >= rangeEnd(changes)) {
         m_state = State::AfterLast;
         return;
     }
-    const LeafCounts& leaves = places(generation).leaves;
-    // The leaf whose entries cover the target place (empty leaves cover none).
-    const auto after = std::upper_bound(leaves.before.begin(), leaves.before.end(), target);
-    const auto leaf = static_cast<std::size_t>(after - leaves.before.begin()) - 1;
-    const TreeNode node = m_tag.tree().readLeaf(leaves.pages[leaf]);
-    const auto slot = static_cast<std::size_t>(target - leaves.before[leaf]);
-    if (slot >= node.keys.size())
-        throw DbfInvalidIndexError("Index \"" + m_tag.name() + "\" is damaged: a leaf changed its number of keys.");
-    m_path = m_tag.tree().seek({node.keys[slot], node.links[slot], SeekTarget::AtRecord});
-    m_pathGeneration = generation;
-    if (!take(m_path)) {
-        m_state = State::AfterLast;
+    for (const bool again : {false, true}) {
+        const LeafCounts& leaves = places(changes, again).leaves;
+        if (target >= leaves.total()) continue;
+        // The leaf whose entries cover the target place (empty leaves cover none).
+        const auto after = std::upper_bound(leaves.before.begin(), leaves.before.end(), target);
+        const auto leaf = static_cast<std::size_t>(after - leaves.before.begin()) - 1;
+        const TreeNode node = m_tag.tree().readLeaf(leaves.pages[leaf]);
+        const auto slot = static_cast<std::size_t>(target - leaves.before[leaf]);
+        // Counted before a write in the last clock tick, the leaf may hold other keys now.
+        if (slot >= node.keys.size() || leaves.before[leaf + 1] - leaves.before[leaf] != static_cast<std::int64_t>(node.keys.size()))
+            continue;
+        m_path = m_tag.tree().seek({node.keys[slot], node.links[slot], SeekTarget::AtRecord});
+        m_pathGeneration = access.generation();
+        if (!take(m_path)) {
+            m_state = State::AfterLast;
+            return;
+        }
+        m_place = number;
+        m_placeChanges = changes;
+        m_placeJustLooked = true;
         return;
     }
-    m_place = number;
-    m_placeGeneration = generation;
-    m_placeJustLooked = true;
+    throw DbfInvalidIndexError("Index \"" + m_tag.name() + "\" is damaged: its leaves do not hold the keys they count.");
 }
 
 }  // namespace dbf::index

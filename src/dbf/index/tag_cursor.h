@@ -3,8 +3,11 @@
 // index changes under it (by this program or by another one sharing the file): after a change
 // it finds that entry again from the root, and an entry that went away just moves it to the
 // next one. While the file's generation (see tagged_index_file.h) stays the same, it steps on
-// the path it already has and counts places from the number of entries of each leaf, read once
-// without decoding keys; both are dropped at the next change.
+// the path it already has. Places are counted from the number of entries of each leaf, read
+// without decoding keys and read again after each change the file is sure of: while another
+// program's write settles (a tenth of a second where file times carry fractions of a second),
+// a further write in the same clock tick shows in the rows at once and in the places when the
+// file has settled.
 //
 // Character search keys shorter than the index's key length are partial: they find, and in a
 // range bound, every key that begins with them.
@@ -69,9 +72,9 @@ public:
 private:
     enum class State { BeforeFirst, OnEntry, AfterLast };
 
-    // The leaves of the tag with their entry counts, for one generation of the file.
+    // The leaves of the tag with their entry counts, as of one count of the file's changes.
     struct Places {
-        std::uint64_t generation = 0;
+        std::uint64_t changes = 0;
         LeafCounts leaves;
         std::unordered_map<std::uint32_t, std::size_t> leafOf;
     };
@@ -85,12 +88,13 @@ private:
     // The path to the current entry, found again when the file changed since it was taken;
     // false when the entry is gone (the path then stands on what followed it).
     bool pathToCurrent(std::uint64_t generation);
-    const Places& places(std::uint64_t generation);
+    // The leaves counted as of the file's changes (again: counted anew whatever they are).
+    const Places& places(std::uint64_t changes, bool again = false);
     // Entries before the path's place in the whole tag.
-    std::int64_t entriesBefore(const TreePath& path, std::uint64_t generation);
+    std::int64_t entriesBefore(const TreePath& path, std::uint64_t changes);
     // The first place of the range and the place after its last entry, in the whole tag.
-    std::int64_t rangeStart(std::uint64_t generation);
-    std::int64_t rangeEnd(std::uint64_t generation);
+    std::int64_t rangeStart(std::uint64_t changes);
+    std::int64_t rangeEnd(std::uint64_t changes);
 
     TaggedIndexFile& m_file;
     IndexTag& m_tag;
@@ -103,13 +107,15 @@ private:
     TreePath m_path;
     std::uint64_t m_pathGeneration = 0;
     Places m_places;
-    // The current entry's place and the range's count, each with its generation (0: unknown).
+    // The current entry's place and the range's count, each as of the file's changes (0:
+    // unknown). The path follows every generation; places and counts only sure changes, so
+    // that stepping while another program's write settles does not count the leaves again.
     std::int64_t m_place = 0;
-    std::uint64_t m_placeGeneration = 0;
+    std::uint64_t m_placeChanges = 0;
     // The last move found m_place and nothing has asked for it since.
     bool m_placeJustLooked = false;
     std::int64_t m_count = 0;
-    std::uint64_t m_countGeneration = 0;
+    std::uint64_t m_countChanges = 0;
 };
 
 }  // namespace dbf::index

@@ -78,6 +78,7 @@ TaggedIndexFile::Access::Access(TaggedIndexFile& file, bool change) : m_file(fil
         m_locked = true;
     }
     m_generation = file.generation();
+    m_changes = file.m_changes;
     if (file.isSharedAccess()) {
         try {
             const std::uint64_t generation = m_generation;
@@ -97,7 +98,7 @@ TaggedIndexFile::Access::Access(TaggedIndexFile& file, bool change) : m_file(fil
 
 TaggedIndexFile::Access::~Access()
 {
-    if (m_change) ++m_file.m_generation;
+    if (m_change) m_file.noteChange();
     if (m_locked) m_file.unlockPage(0);
 }
 
@@ -138,7 +139,7 @@ void TaggedIndexFile::stopWatching()
 void TaggedIndexFile::openFile()
 {
     IndexFile::openFile();
-    ++m_generation;
+    noteChange();
     m_fate = Fate::present;
     m_settled = false;
     stopWatching();
@@ -151,20 +152,26 @@ void TaggedIndexFile::openFile()
 void TaggedIndexFile::closeFile()
 {
     IndexFile::closeFile();
-    ++m_generation;
+    noteChange();
     stopWatching();
 }
 
 void TaggedIndexFile::writeRecord(int recNo, const void* buffer)
 {
-    ++m_generation;
+    noteChange();
     IndexFile::writeRecord(recNo, buffer);
 }
 
 void TaggedIndexFile::writeHeader()
 {
-    ++m_generation;
+    noteChange();
     IndexFile::writeHeader();
+}
+
+void TaggedIndexFile::noteChange()
+{
+    ++m_generation;
+    ++m_changes;
 }
 
 std::uint64_t TaggedIndexFile::generation()
@@ -175,14 +182,14 @@ std::uint64_t TaggedIndexFile::generation()
         struct stat info {};
         if (::stat(fileName().c_str(), &info) == 0) {
             m_fate = Fate::replaced;
-            ++m_generation;
+            noteChange();
         }
         return m_generation;
     }
     const std::optional<DiskState> now = readDiskState();
     if (!now) {
         // Not known now (a network share that did not answer): count it as changed.
-        ++m_generation;
+        noteChange();
         return m_generation;
     }
     if (now->links == 0) {
@@ -190,19 +197,22 @@ std::uint64_t TaggedIndexFile::generation()
         struct stat info {};
         m_fate = ::stat(fileName().c_str(), &info) == 0 ? Fate::replaced : Fate::deleted;
         for (IndexTag* tag : tags()) tag->markRemoved();
-        ++m_generation;
+        noteChange();
         return m_generation;
     }
-    const bool changed = !m_settled || now->size != m_disk->size || !sameTime(now->modified, m_disk->modified) ||
+    const bool changed = now->size != m_disk->size || !sameTime(now->modified, m_disk->modified) ||
                          !sameTime(now->changed, m_disk->changed);
     // A settled file that did not change stays settled: time only moves on.
-    if (!changed) return m_generation;
+    if (!changed && m_settled) return m_generation;
     std::timespec clock{};
     ::clock_gettime(CLOCK_REALTIME, &clock);
     const std::int64_t settle = now->modified.tv_nsec != 0 ? kSettleFineNs : kSettleCoarseNs;
     m_settled = nanoseconds(clock) - nanoseconds(now->modified) > settle;
     m_disk = now;
-    if (changed) ++m_generation;
+    // Unsettled, every look is a new generation; a change is counted when the times show one,
+    // and once more when they settle (a write in the last tick shows only then).
+    ++m_generation;
+    if (changed || m_settled) ++m_changes;
     return m_generation;
 }
 

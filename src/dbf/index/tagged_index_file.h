@@ -56,6 +56,10 @@ public:
 
     // Moves on whenever the file may have changed since the last call (see above).
     std::uint64_t generation();
+    // Moves on with the changes known for sure: our writes, a change the file's times show,
+    // and their settling. Between two of them, while the file is still unsettled, nothing but
+    // a write in the same clock tick can have changed it.
+    std::uint64_t changes() const { return m_changes; }
     // Another program deleted the file (nothing is left to keep in step) or put another file
     // in its place; found by generation().
     bool deletedElsewhere() const { return m_fate == Fate::deleted; }
@@ -69,14 +73,16 @@ public:
         ~Access();
         Access(const Access&) = delete;
         Access& operator=(const Access&) = delete;
-        // The file's generation when the access began.
+        // The file's generation and count of changes when the access began.
         std::uint64_t generation() const { return m_generation; }
+        std::uint64_t changes() const { return m_changes; }
 
     private:
         TaggedIndexFile& m_file;
         bool m_change = false;
         bool m_locked = false;
         std::uint64_t m_generation = 0;
+        std::uint64_t m_changes = 0;
     };
 
 protected:
@@ -106,9 +112,11 @@ private:
     bool onDisk() const;
     std::optional<DiskState> readDiskState() const;
     void stopWatching();
+    void noteChange();
 
     DbfFile& m_table;
     std::uint64_t m_generation = 1;
+    std::uint64_t m_changes = 1;
     std::uint64_t m_headersRead = 0;
     // A descriptor of our own on the file, to look at it cheaply (its times, size and links).
     int m_watch = -1;

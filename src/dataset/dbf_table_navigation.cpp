@@ -96,7 +96,12 @@ void DbfTable::moveCursorToBookmark(const Bookmark& bookmark) {
     }
 }
 
-void DbfTable::refreshFromFile() { m_dbfFile->resyncSharedReadBuffer(); }
+void DbfTable::refreshFromFile() {
+    m_dbfFile->resyncSharedReadBuffer();
+    // The cursor was put on the active row before the file was looked at again; in index order
+    // the row's place follows its key, which another program may have changed in the meantime.
+    if (m_indexCursor && !isEmpty()) moveCursorToRow(activeBuffer());
+}
 
 void DbfTable::resync(ResyncMode mode) {
     const bool skip = m_disableResyncOnPost && m_posting;

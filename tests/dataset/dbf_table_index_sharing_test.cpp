@@ -134,6 +134,29 @@ TEST_F(DbfTableIndexSharing, AnotherProgramsAppendsAndEditsShowInIndexOrderAtOnc
     EXPECT_EQ(name(), "Yazdi");
 }
 
+TEST_F(DbfTableIndexSharing, RefreshFollowsTheCurrentRowToTheKeyAnotherProgramGaveIt) {
+    table->open();
+    table->addIndex("NAMES", "NAME");
+    table->setIndexName("NAMES");
+    ageFiles();
+    table->first();
+    table->moveBy(1);  // Babak, record 4
+    ASSERT_EQ(name(), "Babak");
+
+    ASSERT_EQ(peer.send("open " + file().string()), "ok");
+    ASSERT_EQ(peer.send("edit 4"), "ok");
+    ASSERT_EQ(peer.send("set NAME Yousefi"), "ok");
+    ASSERT_EQ(peer.send("post"), "ok");
+    table->refresh();
+    EXPECT_EQ(table->physicalRecNo(), 4);
+    EXPECT_EQ(name(), "Yousefi");
+    EXPECT_EQ(table->recNo(), 5);  // after Rahimi, before Zand
+    table->next();
+    EXPECT_EQ(name(), "Zand");
+    table->moveBy(-2);
+    EXPECT_EQ(name(), "Rahimi");
+}
+
 TEST_F(DbfTableIndexSharing, ATagAnotherProgramRemovesEndsThatOrderWithAnError) {
     table->open();
     table->addIndex("NAMES", "NAME");

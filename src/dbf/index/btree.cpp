@@ -5,7 +5,6 @@
 #include "dbf/index_file.h"
 
 #include <algorithm>
-#include <set>
 #include <unordered_set>
 
 namespace dbf::index {
@@ -486,38 +485,40 @@ void BTree::build(const std::vector<std::pair<std::string, std::uint32_t>>& sort
     m_store.setRootPage(level.front().page);
 }
 
-std::vector<std::uint32_t> BTree::pages()
+void BTree::walkPages(const std::function<std::vector<std::uint32_t>(std::uint32_t page)>& visit)
 {
-    std::vector<std::uint32_t> result;
-    std::set<std::uint32_t> seen;
+    std::unordered_set<std::uint32_t> seen;
     std::vector<std::pair<std::uint32_t, int>> pending{{m_store.rootPage(), 0}};
     while (!pending.empty()) {
         const auto [page, depth] = pending.back();
         pending.pop_back();
         if (!seen.insert(page).second) damaged("a page belongs to the tree twice");
         if (depth >= kMaxDepth) damaged("its tree is deeper than any real index");
-        result.push_back(page);
-        const TreeNode node = m_store.readNode(page);
-        if (!node.leaf)
-            for (const std::uint32_t child : node.links) pending.emplace_back(child, depth + 1);
+        const std::vector<std::uint32_t> children = visit(page);
+        // Last child first on the stack, so that pages come off it in key order.
+        for (auto child = children.rbegin(); child != children.rend(); ++child) pending.emplace_back(*child, depth + 1);
     }
+}
+
+std::vector<std::uint32_t> BTree::pages()
+{
+    std::vector<std::uint32_t> result;
+    walkPages([&](std::uint32_t page) {
+        result.push_back(page);
+        TreeNode node = m_store.readNode(page);
+        return node.leaf ? std::vector<std::uint32_t>{} : std::move(node.links);
+    });
     return result;
 }
 
 void BTree::forEach(const std::function<void(const std::string&, std::uint32_t)>& visit)
 {
-    std::set<std::uint32_t> seen;
-    const std::function<void(std::uint32_t, int)> walk = [&](std::uint32_t page, int depth) {
-        if (!seen.insert(page).second) damaged("a page belongs to the tree twice");
-        if (depth >= kMaxDepth) damaged("its tree is deeper than any real index");
-        const TreeNode node = m_store.readNode(page);
-        if (node.leaf) {
-            for (std::size_t i = 0; i < node.keys.size(); ++i) visit(node.keys[i], node.links[i]);
-        } else {
-            for (const std::uint32_t child : node.links) walk(child, depth + 1);
-        }
-    };
-    walk(m_store.rootPage(), 0);
+    walkPages([&](std::uint32_t page) {
+        TreeNode node = m_store.readNode(page);
+        if (!node.leaf) return std::move(node.links);
+        for (std::size_t i = 0; i < node.keys.size(); ++i) visit(node.keys[i], node.links[i]);
+        return std::vector<std::uint32_t>{};
+    });
 }
 
 TreeNode BTree::readLeaf(std::uint32_t page)
@@ -530,23 +531,13 @@ TreeNode BTree::readLeaf(std::uint32_t page)
 LeafCounts BTree::countLeaves()
 {
     LeafCounts counts;
-    std::unordered_set<std::uint32_t> seen;
-    // Children go on the stack last first, so that leaves come off it in key order.
-    std::vector<std::pair<std::uint32_t, int>> pending{{m_store.rootPage(), 0}};
-    while (!pending.empty()) {
-        const auto [page, depth] = pending.back();
-        pending.pop_back();
-        if (!seen.insert(page).second) damaged("a page belongs to the tree twice");
-        if (depth >= kMaxDepth) damaged("its tree is deeper than any real index");
-        const NodeShape shape = m_store.readShape(page);
-        if (shape.leaf) {
-            counts.pages.push_back(page);
-            counts.before.push_back(counts.before.back() + static_cast<std::int64_t>(shape.entries));
-        } else {
-            for (auto child = shape.children.rbegin(); child != shape.children.rend(); ++child)
-                pending.emplace_back(*child, depth + 1);
-        }
-    }
+    walkPages([&](std::uint32_t page) {
+        NodeShape shape = m_store.readShape(page);
+        if (!shape.leaf) return std::move(shape.children);
+        counts.pages.push_back(page);
+        counts.before.push_back(counts.before.back() + static_cast<std::int64_t>(shape.entries));
+        return std::vector<std::uint32_t>{};
+    });
     return counts;
 }
 

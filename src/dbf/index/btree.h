@@ -130,6 +130,9 @@ public:
     TreeNode readLeaf(std::uint32_t page);
 
 private:
+    // Visits every page once, in key order, refusing a page met twice or a descent deeper than
+    // any real index; visit reads the page and answers its children (none for a leaf).
+    void walkPages(const std::function<std::vector<std::uint32_t>(std::uint32_t page)>& visit);
     int compareEntry(const std::string& key, std::uint32_t recNo, const SeekTarget& target) const;
     TreeNode readChild(const TreeNode& parent, int index, std::size_t depth);
     void descendLeftmost(TreePath& path);

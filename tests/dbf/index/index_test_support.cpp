@@ -104,6 +104,12 @@ std::vector<std::uint32_t> sortedRecords(DbfFile& table, const std::function<boo
 
 std::string readFileBytes(const std::string& path) { return readFile(path); }
 
+std::string padded(std::string text, std::size_t width)
+{
+    text.resize(width, ' ');
+    return text;
+}
+
 namespace {
 
 struct Run {

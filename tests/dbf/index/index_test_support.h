@@ -48,6 +48,8 @@ std::vector<std::uint32_t> sortedRecords(DbfFile& table,
                                          const std::function<bool(const Person&, const Person&)>& less);
 
 std::string readFileBytes(const std::string& path);
+// Text cut or filled with blanks to width, as a character field or key holds it.
+std::string padded(std::string text, std::size_t width);
 
 // Whether the Perl XBase reader (libdbd-xbase-perl) is there.
 bool havePerlXBase();

@@ -30,12 +30,6 @@ struct Row {
     CalendarDate born;
 };
 
-std::string padded(std::string text, std::size_t width)
-{
-    text.resize(width, ' ');
-    return text;
-}
-
 Row readRow(DbfFile& table, int recNo)
 {
     const std::vector<FieldValue> values = recordValues(table, recNo);

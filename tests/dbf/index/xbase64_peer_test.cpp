@@ -22,12 +22,6 @@ namespace {
 
 using namespace test;
 
-std::string padded(std::string text, std::size_t width)
-{
-    text.resize(width, ' ');
-    return text;
-}
-
 auto dateTuple(const Person& p) { return std::make_tuple(p.born.year, p.born.month, p.born.day); }
 
 struct PeerIndex {

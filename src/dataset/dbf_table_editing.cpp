@@ -28,9 +28,18 @@ void DbfTable::writeRowImage(bool checkRequired) {
     char* buffer = activeBuffer();
     char* image = RowBufferHeader::image(buffer);
     commitBlobStreams(image);
+    // Skipping the re-fetch after a post (in exclusive use) is only right for a row that stays
+    // where the window shows it: an edited row in physical order, or one appended at the end. A
+    // row inserted between others is stored after them all, and in index order a post can move
+    // any row.
+    const BookmarkFlag flag = RowBufferHeader::bookmarkFlag(buffer);
+    const bool keepsItsPlace = !m_indexCursor && (state() == dsEdit || flag == bfEOF || flag == bfBOF);
     if (state() == dsEdit) {
-        m_dbfFile->unlockRecord(m_editingRecNo, image);
+        const int recNo = m_editingRecNo;
+        m_dbfFile->unlockRecord(recNo, image);
         m_editingRecNo = -1;
+        // The cursor stood on the row's old key; the row is now where its new key puts it.
+        if (m_indexCursor) m_cursor->setPhysicalRecNo(recNo);
     } else if (state() == dsInsert) {
         const int recNo = m_dbfFile->insert(image);
         if (recNo > 0) {
@@ -40,7 +49,7 @@ void DbfTable::writeRowImage(bool checkRequired) {
             RowBufferHeader::setSequentialRecNo(buffer, m_cursor->sequentialRecNo());
         }
     }
-    m_posting = true;
+    m_posting = keepsItsPlace;
 }
 
 void DbfTable::abandonRowEdit() {

@@ -3,6 +3,8 @@
 // states after failures, and writes outside the editing states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dataset/data_source.h"
 #include "event_order_cases.h"
 #include "event_recorder.h"
@@ -98,6 +100,69 @@ TEST_F(DbfTableEditing, CancelledInsertReturnsToItsRowInAWindowOfSeveralRows) {
     EXPECT_EQ(table->recNo(), 2);
     table->close();
     grid.setDataSource(nullptr);
+}
+
+// Walking from the current row to both ends of a window of several rows meets every shown row
+// once, in the table's order, whether or not the table is used alone: a posted row is never
+// left where the window showed it when its place in the order is elsewhere.
+TEST_F(DbfTableEditing, AWindowOfSeveralRowsKeepsTheTableOrderAfterAPost) {
+    enum How { inserted, appended, edited };
+    struct Case {
+        const char* what;
+        bool exclusive;
+        bool byName;  // index order on NAME instead of physical order
+        How how;      // a row inserted before the third, one appended, or the third renamed
+        const char* newName;
+    };
+    const Case cases[] = {
+        {"insert, used alone", true, false, inserted, "NEW"},
+        {"insert, shared", false, false, inserted, "NEW"},
+        {"append, used alone", true, false, appended, "NEW"},
+        {"edit, used alone", true, false, edited, "CC"},
+        {"key edit in index order, used alone", true, true, edited, "ZZ"},
+        {"insert in index order, used alone", true, true, inserted, "BB"},
+        {"key edit in index order, shared", false, true, edited, "ZZ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingLink grid(recorder, "grid");
+        grid.setBufferCount(4);
+        grid.setDataSource(&source);
+        writeDbf(path(), kWorkerColumns, workerRows(6));
+        table = declaredTable(folder, "W.DBF");
+        table->setExclusive(c.exclusive);
+        source.setDataSet(table.get());
+        table->open();
+        if (c.byName) {
+            table->addIndex("NAMES", "NAME");
+            table->setIndexName("NAMES");
+        }
+        ASSERT_EQ(table->disableResyncOnPost(), c.exclusive);
+        table->first();
+        table->moveBy(2);  // C, inside the window
+        if (c.how == inserted) table->insert();
+        else if (c.how == appended) table->append();
+        else table->edit();
+        field("NAME").setAsString(c.newName);
+        table->post();
+        ASSERT_EQ(name(), c.newName);
+
+        std::vector<std::string> seen{name()};
+        while (table->prior(), !table->bof()) seen.insert(seen.begin(), name());
+        table->moveBy(static_cast<int>(seen.size()) - 1);
+        ASSERT_EQ(name(), c.newName);
+        while (table->next(), !table->eof()) seen.push_back(name());
+
+        // A new row is stored after the others; the edit renames C.
+        std::vector<std::string> expected{"A", "B", "C", "D", "E", "F"};
+        if (c.how == edited) expected[2] = c.newName;
+        else expected.push_back(c.newName);
+        if (c.byName) std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(seen, expected);
+        table->close();
+        grid.setDataSource(nullptr);
+        table.reset();
+    }
 }
 
 TEST_F(DbfTableEditing, CancelledEditShowsTheStoredValuesAgain) {

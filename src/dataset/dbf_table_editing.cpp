@@ -63,7 +63,9 @@ void DbfTable::abandonRowEdit() {
 // The marked row is written without the required-value check: a row whose required field is
 // empty must still be removable, or a broken row could never be deleted.
 void DbfTable::markRowDeleted() {
-    beginRowEdit();
+    // An edit in progress already holds the row's lock and the stored image that the indexes
+    // move from; locking again would take the edited values for the stored ones.
+    if (state() != dsEdit || m_editingRecNo < 0) beginRowEdit();
     setState(dsEdit);
     char* image = RowBufferHeader::image(activeBuffer());
     image[0] = '*';

@@ -165,6 +165,16 @@ TEST_F(DbfTableIndex, OrderStaysRightThroughEveryWritePath) {
         table->moveBy(static_cast<int>(random() % 3) - 1);
         table->deleteRecord();
         check("delete");
+        // A row deleted while an edit of its keys is pending is stored with the new values,
+        // and its index entries must follow them, deleted rows shown or not.
+        table->edit();
+        table->fieldByName("NAME").setAsString(names[random() % 7]);
+        table->fieldByName("AMOUNT").setAsInteger(static_cast<int>(random() % 1000));
+        table->deleteRecord();
+        check("delete during an edit");
+        table->setShowDeleted(true);
+        EXPECT_EQ(table->visibleRecNos(), sortedRows(file(), byName, [](const StoredRow&) { return true; }));
+        table->setShowDeleted(false);
         table->setShowDeleted(true);
         EXPECT_TRUE(table->locate("NAME", {std::string(storedRows(file())[4].name)}));
         table->first();

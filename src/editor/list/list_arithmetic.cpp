@@ -48,9 +48,9 @@ std::int64_t divideRoundHalfEven(std::int64_t numerator, std::int64_t denominato
     return quotient;
 }
 
-int workerMonthLength(int month, int year) {
+int workerMonthLength(int month, std::optional<int> year) {
     if (month <= 6) return 31;
-    if (month == 12 && !calendar::isPersianLeapYear(year)) return 29;
+    if (month == 12 && year && !calendar::isPersianLeapYear(*year)) return 29;
     return 30;
 }
 

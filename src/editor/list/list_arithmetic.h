@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace editor {
@@ -39,7 +40,8 @@ inline constexpr int kRateWithUnemployment = 30;
 
 // Days a worker can have in a month of the Persian year: 31 in the first six months, 30 after,
 // 29 in the twelfth month of a common year. A month of 0 or below counts as one of the first
-// six; one above 12 gets 30.
-int workerMonthLength(int month, int year);
+// six; one above 12 gets 30. `year` is the full year (see listYear); without a year the twelfth
+// month is given 30 days, so that no worker's days are cut for want of one.
+int workerMonthLength(int month, std::optional<int> year);
 
 }  // namespace editor

@@ -11,6 +11,7 @@
 #include "dataset/data_set.h"
 #include "editor/list/header_totals.h"
 #include "editor/list/list_arithmetic.h"
+#include "editor/list/list_year.h"
 
 namespace editor {
 
@@ -91,7 +92,9 @@ void applyDateRule(dataset::Field& field) {
 }
 
 void applyMoneyRule(dataset::Field& field, dataset::DataSet& row, const MoneyRuleContext& context) {
-    const int monthLength = workerMonthLength(row.fieldByName("DSW_MM").asInteger(), row.fieldByName("DSW_YY").asInteger());
+    const dataset::Field& year = row.fieldByName("DSW_YY");
+    const int monthLength = workerMonthLength(row.fieldByName("DSW_MM").asInteger(),
+                                              listYear(year.isNull() ? std::nullopt : std::optional<int>(year.asInteger())));
 
     dataset::Field& days = row.fieldByName("DSW_DD");
     if (field.fieldName() == "DSW_DD") {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "editor/list/list_arithmetic.h"
 #include "editor/list/record_snapshot.h"
@@ -43,12 +44,14 @@ TEST(ListArithmetic, AmountsThatLeaveTheRangeFailInsteadOfWrapping) {
 TEST(ListArithmetic, MonthLengthsOfThePersianYear) {
     struct Case {
         int month;
-        int year;
+        std::optional<int> year;
         int days;
     };
     const Case cases[] = {{1, 1402, 31}, {6, 1402, 31}, {7, 1402, 30}, {11, 1402, 30}, {12, 1402, 29},
-                          {12, 1403, 30}, {0, 1402, 31}, {-3, 1402, 31}, {13, 1402, 30}};
-    for (const Case& c : cases) EXPECT_EQ(workerMonthLength(c.month, c.year), c.days) << c.month << "/" << c.year;
+                          {12, 1403, 30}, {0, 1402, 31}, {-3, 1402, 31}, {13, 1402, 30},
+                          {12, std::nullopt, 30}, {11, std::nullopt, 30}, {6, std::nullopt, 31}};
+    for (const Case& c : cases)
+        EXPECT_EQ(workerMonthLength(c.month, c.year), c.days) << c.month << "/" << c.year.value_or(0);
 }
 
 TEST(RecordSnapshot, ValuesAreReadByNameAndUnreadableOnesAreZero) {

@@ -3,9 +3,14 @@
 // header read back by python3-dbfread equals the sums recomputed from the worker file.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "calendar/persian_date.h"
+
 #include "codecs/iran_system.h"
 #include "codecs/national_code.h"
 #include "editor/list/list_arithmetic.h"
+#include "editor/list/list_year.h"
 #include "editor/list/worker_row_rules.h"
 #include "list_test_support.h"
 
@@ -44,22 +49,30 @@ protected:
 TEST_F(WorkerRowRules, DaysAreClampedToTheMonth) {
     struct Case {
         int month;
-        int year;
+        std::optional<int> year;  // as stored; none for a blank year
         int typed;
         int kept;
     };
-    // 1403 is a leap year of the Persian calendar, 1402 is not.
+    // 1403 is a leap year of the Persian calendar, 1402 is not. Lists since 1400 store two
+    // digits: in 1404, 3 is 1403 and 2 is 1402. A blank year cuts no days.
+    const ScopedListToday today(calendar::persianDateOrDefault(1404, 7, 1));
     const Case cases[] = {
         {3, 1403, 35, 31}, {8, 1403, 35, 30}, {12, 1402, 35, 29}, {12, 1403, 35, 30},
         {6, 1402, 31, 31}, {12, 1402, 29, 29}, {7, 1403, -4, 0},  {0, 1403, 40, 31},
+        {12, 3, 30, 30},   {12, 2, 30, 29},    {12, 0, 30, 29},   {12, 99, 30, 30},
+        {12, std::nullopt, 30, 30},
     };
     openList(document, folder, generateSampleList({.workers = 1}));
     for (const Case& c : cases) {
         worker().edit();
         worker().fieldByName("DSW_MM").setAsInteger(c.month);
-        worker().fieldByName("DSW_YY").setAsInteger(c.year);
+        if (c.year)
+            worker().fieldByName("DSW_YY").setAsInteger(*c.year);
+        else
+            worker().fieldByName("DSW_YY").clear();
         worker().fieldByName("DSW_DD").setText(std::to_string(c.typed));
-        EXPECT_EQ(worker().fieldByName("DSW_DD").asInteger(), c.kept) << c.month << "/" << c.year << " " << c.typed;
+        EXPECT_EQ(worker().fieldByName("DSW_DD").asInteger(), c.kept)
+            << c.month << "/" << c.year.value_or(-1) << " " << c.typed;
         worker().cancel();
     }
     EXPECT_EQ(check(), "consistent");

@@ -27,6 +27,6 @@ function(tarnwell_test name)
     TARNWELL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARNWELL_FIXTURES=${PROJECT_SOURCE_DIR}/../shared/fixtures"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARNWELL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
     LABELS "${ARG_LABELS}")
 endfunction()

@@ -16,7 +16,7 @@ using namespace dataset;
 
 std::filesystem::path fixtures() {
     const char* root = std::getenv("TARNWELL_FIXTURES");
-    return root != nullptr ? std::filesystem::path(root) : std::filesystem::path(TARNWELL_SOURCE_DIR) / "../shared/fixtures";
+    return root != nullptr ? std::filesystem::path(root) : std::filesystem::path(TARNWELL_SOURCE_DIR) / "tests/fixtures";
 }
 
 std::string fileBytes(const std::filesystem::path& path) {
@@ -26,7 +26,11 @@ std::string fileBytes(const std::filesystem::path& path) {
 
 // A copy of a fixture in a folder of its own, opened read-only unless asked otherwise.
 std::unique_ptr<DbfTable> openCopy(const TempFolder& folder, const std::string& fixture, bool readOnly = true) {
-    const std::filesystem::path source = fixtures() / fixture;
+    // The other program's list is not ours to copy; until a generated equivalent replaces it,
+    // it is read from beside our checkout.
+    const bool otherProgramsList = std::string_view(fixture).starts_with("list-2024/");
+    const std::filesystem::path source =
+        (otherProgramsList ? std::filesystem::path(TARNWELL_SOURCE_DIR) / "../shared/fixtures" : fixtures()) / fixture;
     const std::filesystem::path target = folder.path() / source.filename();
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

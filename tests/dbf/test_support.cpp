@@ -26,7 +26,7 @@ void writeFile(const std::string& path, const std::string& bytes)
 std::string fixturePath(const std::string& relative)
 {
     const char* root = std::getenv("TARNWELL_FIXTURES");
-    return std::string(root != nullptr ? root : TARNWELL_SOURCE_DIR "/../shared/fixtures") + "/" + relative;
+    return std::string(root != nullptr ? root : TARNWELL_SOURCE_DIR "/tests/fixtures") + "/" + relative;
 }
 
 namespace {

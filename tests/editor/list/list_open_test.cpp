@@ -192,11 +192,12 @@ std::vector<std::string> recordTails(const std::string& path, int fromOffset) {
 }
 
 TEST(ListOpen, AListOfAnotherProgramOpensInLayoutOneAndKeepsItsExtraColumns) {
-    const char* fixtures = std::getenv("TARNWELL_FIXTURES");
-    ASSERT_NE(fixtures, nullptr);
+    // The other program's list is not ours to copy; until a generated equivalent replaces it,
+    // it is read from beside our checkout.
+    const std::filesystem::path fixtures = std::filesystem::path(TARNWELL_SOURCE_DIR) / "../shared/fixtures";
     TempFolder folder;
     for (const char* name : {"DSKKAR00.DBF", "DSKWOR00.DBF"}) {
-        std::filesystem::copy_file(std::filesystem::path(fixtures) / "list-2024" / name, folder.file(name));
+        std::filesystem::copy_file(fixtures / "list-2024" / name, folder.file(name));
         std::filesystem::permissions(folder.file(name), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);
     }

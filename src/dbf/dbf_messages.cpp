@@ -23,4 +23,10 @@ std::string fieldTypeNotSupported(std::string_view displayName, int fieldType)
            " not supported by DBF.";
 }
 
+std::string integerTooWide(std::string_view fieldName, long long value, int width)
+{
+    return "Value " + std::to_string(value) + " does not fit in field \"" + std::string(fieldName) + "\" of " +
+           std::to_string(width) + " characters.";
+}
+
 }  // namespace dbf::messages

@@ -24,5 +24,7 @@ std::string fileNotFound(std::string_view fileName);
 std::string invalidFieldCount(int count);
 // "Cannot create field "<name>", field type <hex> not supported by DBF."
 std::string fieldTypeNotSupported(std::string_view displayName, int fieldType);
+// "Value <value> does not fit in field "<name>" of <width> characters."
+std::string integerTooWide(std::string_view fieldName, long long value, int width);
 
 }  // namespace dbf::messages

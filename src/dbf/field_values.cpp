@@ -2,7 +2,9 @@
 // character, numeric, logical and date fields.
 #include "dbf/byte_order.h"
 #include "dbf/date_time.h"
+#include "dbf/dbf_error.h"
 #include "dbf/dbf_file.h"
+#include "dbf/dbf_messages.h"
 #include "dbf/field_text.h"
 
 #include <algorithm>
@@ -59,6 +61,44 @@ T take(const void* src)
     T value;
     std::memcpy(&value, src, sizeof value);
     return value;
+}
+
+// Whether a field of this native type keeps its value as text in the record (the text path).
+bool storesText(char nativeType, int size, bool foxPro)
+{
+    switch (nativeType) {
+    case 'I':
+    case '+':
+    case '@':
+    case 'O':
+    case 'T':
+    case 'Y': return false;
+    case 'B': return !foxPro;
+    case 'M':
+    case 'G': return size != 4;
+    default: return true;
+    }
+}
+
+// An integer written as text must fit the field's width. The exponent form a number falls back
+// to reads back as another number (1234567890123 in twelve characters becomes 1.2345679E12), and
+// a blank field as none: both would store a value nobody wrote. Values with decimals keep the
+// exponent form, which other programs read as what it is; memo block numbers have their own rule.
+void checkIntegerFits(const DbfFieldDef& def, FieldType dataType, const void* src)
+{
+    std::int64_t value = 0;
+    switch (dataType) {
+    case ftSmallint: value = take<std::int16_t>(src); break;
+    case ftInteger:
+    case ftAutoInc:
+        if (def.isBlob()) return;
+        value = take<std::int32_t>(src);
+        break;
+    case ftLargeint: value = take<std::int64_t>(src); break;
+    default: return;
+    }
+    if (std::to_string(value).size() > static_cast<std::size_t>(std::max(def.size(), 0)))
+        throw DbfError(messages::integerTooWide(def.fieldName(), value, def.size()));
 }
 
 // A part of a date text as a number; 0 when missing or not a number.
@@ -249,11 +289,13 @@ void DbfFile::setFieldData(int column, FieldType dataType, const void* src, char
 {
     if (column < 0 || column >= m_fieldDefs.count() || dst == nullptr) return;
     const DbfFieldDef& def = m_fieldDefs[column];
+    const int size = def.size();
+    const bool foxPro = m_dbfVersion == xFoxPro;
+    // Refused before anything of the image changes.
+    if (src != nullptr && storesText(def.nativeFieldType(), size, foxPro)) checkIntegerFits(def, dataType, src);
     if (m_nullField != nullptr && def.nullPosition() >= 0) setNullFlag(def, dst, src == nullptr);
 
     char* p = dst + def.offset();
-    const int size = def.size();
-    const bool foxPro = m_dbfVersion == xFoxPro;
     switch (def.nativeFieldType()) {
     case 'I':
     case '+':

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dataset/data_source.h"
+#include "dbf/dbf_error.h"
 #include "event_order_cases.h"
 #include "event_recorder.h"
 #include "table_fixture.h"
@@ -227,6 +228,31 @@ TEST_F(DbfTableEditing, LeavingARowPostsItWhenAssignedAndCancelsItOtherwise) {
     table->next();
     EXPECT_EQ(table->state(), dsBrowse);
     EXPECT_EQ(stored()[1].substr(11, 4), "   2");
+}
+
+// An integer wider than its column fails the assignment itself: the row keeps its value, nothing
+// is reported as changed, and leaving the row writes nothing new.
+TEST_F(DbfTableEditing, AnIntegerTooWideForItsColumnIsRefusedByTheAssignment) {
+    open(2);
+    table->edit();
+    recorder.watch(source);
+    for (const std::int64_t wide : {1234567890123LL, -99999999999999LL}) {
+        try {
+            field("AMOUNT").setAsLargeInt(wide);
+            ADD_FAILURE() << wide << " was taken";
+        } catch (const dbf::DbfError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Value " + std::to_string(wide) + " does not fit in field \"AMOUNT\" of 12 characters.");
+        }
+        EXPECT_EQ(field("AMOUNT").asLargeInt(), 100);
+    }
+    EXPECT_THROW(field("DD").setText("12345"), dbf::DbfError);
+    EXPECT_EQ(field("DD").asInteger(), 1);
+    EXPECT_TRUE(recorder.lines.empty()) << recorder.lines.front();
+    EXPECT_FALSE(table->modified());
+    const auto before = stored();
+    table->next();
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(DbfTableEditing, RequiredCheckNamesTheFirstEmptyFieldAndTheRowStays) {

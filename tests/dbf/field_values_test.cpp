@@ -98,12 +98,60 @@ TEST(FieldValues, NumbersAreWrittenRightAligned)
     OneField narrow(xBaseIII, {"N", 'N', 4});
     const double big = 123456;
     narrow.table().setFieldData(0, ftFloat, &big, narrow.image(), false);
-    EXPECT_EQ(narrow.stored(), " 1E5");
+    EXPECT_EQ(narrow.stored(), " 1E5") << "a value with decimals keeps the exponent form";
     const std::int16_t small = -12;
     narrow.table().setFieldData(0, ftSmallint, &small, narrow.image(), false);
     EXPECT_EQ(narrow.stored(), " -12");
     narrow.table().setFieldData(0, ftSmallint, nullptr, narrow.image(), false);
     EXPECT_EQ(narrow.stored(), "    ");
+}
+
+// An integer wider than its column is refused with the field named, and the image keeps what it
+// held: the exponent form would read back as another number, a blank field as none.
+TEST(FieldValues, IntegersTooWideForTheirColumnAreRefused)
+{
+    struct Case {
+        FieldSpec column;
+        FieldType kind;
+        std::int64_t value;
+        const char* message;  // nullptr: fits
+    };
+    const Case cases[] = {
+        {{"DSW_MAZ", 'N', 12}, ftLargeint, 1234567890123LL, "Value 1234567890123 does not fit in field \"DSW_MAZ\" of 12 characters."},
+        {{"DSW_MAZ", 'N', 12}, ftLargeint, 999999999999LL, nullptr},
+        {{"DSW_MAZ", 'N', 12}, ftLargeint, -99999999999LL, nullptr},
+        {{"DSW_MAZ", 'N', 12}, ftLargeint, -999999999999LL, "Value -999999999999 does not fit in field \"DSW_MAZ\" of 12 characters."},
+        {{"DSW_DD", 'N', 2}, ftSmallint, 100, "Value 100 does not fit in field \"DSW_DD\" of 2 characters."},
+        {{"DSW_DD", 'N', 2}, ftSmallint, -10, "Value -10 does not fit in field \"DSW_DD\" of 2 characters."},
+        {{"DSW_DD", 'N', 2}, ftSmallint, -9, nullptr},
+        {{"DSK_NUM", 'N', 5}, ftInteger, 123456, "Value 123456 does not fit in field \"DSK_NUM\" of 5 characters."},
+        {{"FLOATN", 'F', 3}, ftInteger, 1000, "Value 1000 does not fit in field \"FLOATN\" of 3 characters."},
+        {{"CODE", 'C', 3}, ftLargeint, 1234, "Value 1234 does not fit in field \"CODE\" of 3 characters."},
+    };
+    for (const Case& c : cases) {
+        OneField f(xBaseIII, c.column);
+        f.store(std::string(static_cast<std::size_t>(c.column.size - 1), ' ') + "7");
+        const std::string before = f.stored();
+        const std::int16_t small = static_cast<std::int16_t>(c.value);
+        const std::int32_t middle = static_cast<std::int32_t>(c.value);
+        const void* src = c.kind == ftSmallint ? static_cast<const void*>(&small)
+                          : c.kind == ftInteger ? static_cast<const void*>(&middle)
+                                                : static_cast<const void*>(&c.value);
+        if (c.message == nullptr) {
+            f.table().setFieldData(0, c.kind, src, f.image(), false);
+            std::int64_t read = 0;
+            ASSERT_TRUE(f.table().getFieldData(0, ftLargeint, f.image(), &read, false)) << c.value;
+            EXPECT_EQ(read, c.value);
+            continue;
+        }
+        try {
+            f.table().setFieldData(0, c.kind, src, f.image(), false);
+            ADD_FAILURE() << c.value << " stored as \"" << f.stored() << '"';
+        } catch (const DbfError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(f.stored(), before) << c.value;
+    }
 }
 
 TEST(FieldValues, CharacterFieldsKeepLeadingBlanksAndPadWithBlanks)

@@ -203,6 +203,15 @@ ListContents generateSampleList(const SampleListOptions& options) {
 void writeSampleList(const std::string& folder, const SampleListOptions& options, ListFileShape shape) {
     const ListContents list = generateSampleList(options);
     shape.layout = options.layout;
+    // A list larger than the header's columns allow (the benchmarks' hundred thousand workers)
+    // gets wider total columns, as the insurer's own program writes them, instead of totals
+    // that cannot be stored.
+    for (const LayoutField& field : layoutFields(shape.layout, ListTable::Header)) {
+        const std::int64_t total = valueOf(list.header, field.name);
+        const int digits = static_cast<int>(std::to_string(total).size());
+        if (field.kind != ValueKind::String && !shape.columnWidths.contains(field.name) && digits > field.width)
+            shape.columnWidths.emplace(field.name, digits);
+    }
     writeListFiles(folder, shape, list.header, list.workers);
 }
 

@@ -9,6 +9,7 @@
 
 #include "codecs/iran_system.h"
 #include "codecs/national_code.h"
+#include "dbf/dbf_error.h"
 #include "editor/list/list_arithmetic.h"
 #include "editor/list/list_year.h"
 #include "editor/list/worker_row_rules.h"
@@ -184,9 +185,9 @@ TEST_F(WorkerRowRules, AnAmountBeyondRangeFailsAndBooksNothing) {
     const std::int64_t daily = value(header(), "DSK_TROOZ");
     try {
         worker().fieldByName("DSW_ROOZ").setText("999999999999999999");
-        ADD_FAILURE() << "a monthly wage beyond 64 bits was computed";
-    } catch (const ArithmeticOverflow& e) {
-        EXPECT_EQ(std::string(e.what()), "Integer overflow");
+        ADD_FAILURE() << "a daily wage wider than its column was stored";
+    } catch (const dbf::DbfError& e) {
+        EXPECT_EQ(std::string(e.what()), "Value 999999999999999999 does not fit in field \"DSW_ROOZ\" of 12 characters.");
     }
     EXPECT_EQ(value(header(), "DSK_TROOZ"), daily);
     worker().cancel();

@@ -64,7 +64,13 @@ bool CellDelegate::commitOpenEditor() {
     if (editor->property("tarnwellRefused").toString() == editor->text() && editor->property("tarnwellRefused").isValid())
         return false;
     if (!m_host.commitEditorText(m_editorIndex, editor->text())) {
-        if (editor == m_editor) editor->setProperty("tarnwellRefused", editor->text());
+        // The message has been shown; the caret goes back to the refused text, selected, so
+        // that what the user types next replaces it.
+        if (editor == m_editor) {
+            editor->setProperty("tarnwellRefused", editor->text());
+            editor->selectAll();
+            editor->setFocus(Qt::OtherFocusReason);
+        }
         return false;
     }
     if (editor == m_editor) {

@@ -477,11 +477,43 @@ bool DataGrid::gridKey(int key, Qt::KeyboardModifiers modifiers) {
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
             if (alt || ctrl) return false;
-            m_view->editCurrent();
+            stepCell(!shift && key != Qt::Key_Backtab);
             return true;
         default: return false;
     }
+}
+
+// Enter and Tab go through the cells as a clerk reads them: to the next shown column (right to
+// left), from the last one to the first column of the next row, and past the last row to a new
+// row where appending is allowed, as Down does there. Shift goes back, up to the first cell.
+void DataGrid::stepCell(bool forward) {
+    const std::vector<int> columns = visibleColumnsInOrder();
+    const QModelIndex current = m_view->currentIndex();
+    if (columns.empty() || !current.isValid() || !m_model->isActive()) return;
+    const auto at = std::find(columns.begin(), columns.end(), current.column());
+    const int place = (at == columns.end() ? 0 : static_cast<int>(at - columns.begin())) + (forward ? 1 : -1);
+    const int last = static_cast<int>(columns.size()) - 1;
+    int row = current.row();
+    int column = 0;
+    if (place >= 0 && place <= last) {
+        column = columns[static_cast<std::size_t>(place)];
+    } else if (!forward) {
+        if (row == 0) return;
+        --row;
+        column = columns.back();
+    } else if (row + 1 < m_model->rowCount()) {
+        ++row;
+        column = columns.front();
+    } else {
+        if (!m_model->allowedOperations().testFlag(alopAppend) || m_model->currentRowIsUntouchedNew()) return;
+        if (!runGuarded(m_errorHandler, [&] { m_model->insertRow(true); })) return;
+        row = m_model->currentRow();
+        column = columns.front();
+    }
+    if (row >= 0) m_view->setCurrentIndex(m_model->index(row, column));
 }
 
 bool DataGrid::editorKeyPress(QLineEdit& editor, const QModelIndex&, QKeyEvent& event) {
@@ -505,16 +537,14 @@ bool DataGrid::editorKeyPress(QLineEdit& editor, const QModelIndex&, QKeyEvent& 
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (delegate->commitOpenEditor()) {
-                delegate->closeOpenEditor();
-                m_view->setFocus();
-            }
-            return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
+            // The cell's text is written and the next cell in reading order becomes current;
+            // a refused text keeps the caret in the cell.
+            if (alt || ctrl) return true;
             if (commitEditors()) {
                 m_view->setFocus();
-                m_view->moveFocusOut(key == Qt::Key_Tab && !modifiers.testFlag(Qt::ShiftModifier));
+                stepCell(!modifiers.testFlag(Qt::ShiftModifier) && key != Qt::Key_Backtab);
             }
             return true;
         case Qt::Key_Up:

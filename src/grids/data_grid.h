@@ -132,6 +132,7 @@ private:
     bool editorKeyPress(QLineEdit& editor, const QModelIndex& index, QKeyEvent& event) override;
 
     bool gridKey(int key, Qt::KeyboardModifiers modifiers);
+    void stepCell(bool forward);
     void followDataSetRow(int row);
     void focusColumn(int column);
     void applyColumnSettings();

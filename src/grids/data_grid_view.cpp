@@ -2,6 +2,7 @@
 // view shares the main view's model, selection and navigation, and only vertical lines are drawn.
 #include "grids/data_grid_view.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -99,7 +100,10 @@ bool DataGridView::event(QEvent* event) {
 
 void DataGridView::keyPressEvent(QKeyEvent* event) {
     if (m_frozen && m_partner) {
-        m_partner->setFocus();
+        // A key the cell's editor left alone (a bare Ctrl on its way to Ctrl+A) keeps the caret
+        // in the editor; only the view's own keys take the focus over to the main view.
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || !isAncestorOf(focus)) m_partner->setFocus();
         m_partner->keyPressEvent(event);
         return;
     }

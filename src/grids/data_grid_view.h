@@ -45,9 +45,6 @@ public:
 
     // Keys the grid passed on: the view's own navigation and editing.
     void defaultKeyPress(QKeyEvent* event) { QTableView::keyPressEvent(event); }
-    void moveFocusOut(bool next) { focusNextPrevChild(next); }
-    // Starts editing the current cell as the edit key does.
-    bool editCurrent() { return edit(currentIndex(), EditKeyPressed, nullptr); }
     // The viewport rectangle the frozen view covers (empty when none).
     QRect frozenArea() const;
     // Navigation as the main view does it, for the frozen view's keys.

@@ -5,6 +5,7 @@
 
 #include "dialogs/persian_font.h"
 #include "dialogs/rtl_message_dlg.h"
+#include "editor/clerk_messages.h"
 #include "editor/error_display.h"
 #include "editor/handler_guard.h"
 #include "editor/list_grid_columns.h"
@@ -243,7 +244,7 @@ void EditorWindow::openListFiles() {
         return;
     case PairingStatus::HeaderMissing:
     case PairingStatus::WorkerMissing:
-        dialogs::rtlMessageDlg(QString::fromStdString(outcome.message), dialogs::mtError, {dialogs::mbOK}, 0);
+        dialogs::rtlMessageDlg(QString::fromStdString(clerkMessage(outcome.message)), dialogs::mtError, {dialogs::mbOK}, 0);
         return;
     case PairingStatus::Paired:
         m_document.openList(outcome.pair.folder, outcome.pair.headerName, outcome.pair.workerName);

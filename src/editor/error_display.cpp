@@ -2,6 +2,7 @@
 #include "editor/error_display.h"
 
 #include "dialogs/message_dialog.h"
+#include "editor/clerk_messages.h"
 #include "editor/application_title.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,7 @@ void showErrorDisplay(std::string_view message) noexcept {
     try {
         dialogs::MessageDialog box(QCoreApplication::instance());
         box.captions().setError(QString::fromUtf8(kApplicationTitle.data(), qsizetype(kApplicationTitle.size())));
-        const std::string text = errorDisplayText(message);
+        const std::string text = errorDisplayText(clerkMessage(message));
         box.show(QString::fromUtf8(text.data(), qsizetype(text.size())), dialogs::mtError, {dialogs::mbOK},
                  dialogs::mbOK, 0);
     } catch (...) {

@@ -11,8 +11,9 @@ namespace editor {
 // character's code is above that of the full stop (so Persian messages end with ".").
 std::string errorDisplayText(std::string_view message);
 
-// Shows the error display and returns when the user has closed it. Never throws: if even the
-// box cannot be shown, the message goes to standard error.
+// Shows the error display, the message in the clerk's words, and returns when the user has
+// closed it. Never throws: if even the box cannot be shown, the message as raised goes to
+// standard error.
 void showErrorDisplay(std::string_view message) noexcept;
 
 }  // namespace editor

@@ -47,8 +47,8 @@ struct ShownBox {
 TEST(EditorWindow, MissingPartnerIsReportedAndNothingOpens) {
     struct Case { const char* present; const char* chosen; const char* message; };
     const Case cases[] = {
-        {"DSKWOR00.DBF", "DSKWOR00.DBF", "فايل ليست ماهانه وجود ندارد.\r\nDSKKAR00.DBF"},
-        {"DSKKAR00.DBF", "DSKKAR00.DBF", "فايل ليست ريز كاركرد وجود ندارد.\r\nDSKWOR00.DBF"},
+        {"DSKWOR00.DBF", "DSKWOR00.DBF", "فايل ليست ماهانه وجود ندارد.\r\n\u2066DSKKAR00.DBF\u2069"},
+        {"DSKKAR00.DBF", "DSKKAR00.DBF", "فايل ليست ريز كاركرد وجود ندارد.\r\n\u2066DSKWOR00.DBF\u2069"},
     };
     for (const Case& c : cases) {
         TempFolder dir("ليست ماه مهر");

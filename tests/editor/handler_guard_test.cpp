@@ -44,8 +44,10 @@ TEST(HandlerGuard, AnErrorShowsTheErrorDisplayAndTheHandlerEnds) {
     struct Case { std::function<void()> fail; const char* shown; };
     const Case cases[] = {
         {[] { throw std::runtime_error("شماره ملي اشتباه است"); }, "شماره ملي اشتباه است."},
-        {[] { throw dataset::DatabaseError("DSKWOR1: Record locked."); }, "DSKWOR1: Record locked."},
-        {[] { throw 42; }, "Unexpected failure."},
+        // The dataset's own texts are shown in the clerk's words.
+        {[] { throw dataset::DatabaseError("DSKWOR1: Record locked."); },
+         "اين رديف را برنامه ديگري در دست ويرايش دارد؛ پس از پايان كار آن برنامه دوباره امتحان كنيد."},
+        {[] { throw 42; }, "كار انجام نشد:\n\u2066Unexpected failure\u2069."},
     };
     for (const Case& c : cases) {
         SeenBox seen;
@@ -91,7 +93,7 @@ TEST(HandlerGuard, GuardedSlotKeepsTheEventLoopRunning) {
     timer.start(0);
     for (int i = 0; i < 100 && after == 0; ++i) QTest::qWait(10);
     EXPECT_EQ(after, 1);  // the next receiver still ran: nothing unwound through Qt
-    EXPECT_EQ(seen.message, u("failed in a slot."));
+    EXPECT_EQ(seen.message, u("كار انجام نشد:\n\u2066failed in a slot\u2069."));
 }
 
 }  // namespace

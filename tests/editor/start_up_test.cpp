@@ -108,7 +108,7 @@ TEST(StartUp, ChosenWorkerFileWithoutHeaderShowsTheBoxThenTheEmptyWindow) {
     });
     EXPECT_EQ(runStartUp(), 0);
     EXPECT_EQ(boxTitle, u("خطا"));
-    EXPECT_EQ(boxMessage, u("فايل ليست ماهانه وجود ندارد.\r\nDSKKAR00.DBF"));
+    EXPECT_EQ(boxMessage, u("فايل ليست ماهانه وجود ندارد.\r\n\u2066DSKKAR00.DBF\u2069"));  // the name isolated, left to right
     EXPECT_EQ(windowName, QStringLiteral("EditorWindow"));
     EXPECT_EQ(watcher.shown, 1);
 }

@@ -178,5 +178,48 @@ TEST_F(WindowKeys, CtrlFReachesTheSearchBox) {
     EXPECT_EQ(QApplication::focusWidget(), grid().view());
 }
 
+// The messages a clerk meets while working are Persian, whole, and name the field by its label.
+TEST_F(WindowKeys, MessagesAClerkMeetsAreInTheClerksWords) {
+    open();
+    // A new worker left without an insurance number.
+    clickCell(grid(), 2, "DSW_FNAME");
+    pressKey(Qt::Key_Insert);
+    typeText("0013542419");
+    pressKey(Qt::Key_Return);
+    boxes.expect("OK");
+    pressKey(Qt::Key_Up);
+    SeenBoxes seen = boxes.takeSeen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].message, u("«\u2068شماره بيمه\u2069» خالي است؛ مقدار آن را وارد كنيد."));
+    reactivate(win->window());
+    EXPECT_EQ(currentField(), "DSW_ID1");
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(win->workerTable().state(), dsBrowse);
+
+    // A row another program is changing.
+    PeerProgram peer;
+    ASSERT_EQ(peer.send("open " + list->workerFile()), "ok");
+    ASSERT_EQ(peer.send("lock 4"), "ok");
+    clickCell(grid(), 3, "DSW_OCP");
+    boxes.expect("OK");
+    typeText(u("راننده"));
+    seen = boxes.takeSeen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].message, u("اين رديف را برنامه ديگري در دست ويرايش دارد؛ پس از پايان كار آن برنامه دوباره امتحان كنيد."));
+    reactivate(win->window());
+    EXPECT_EQ(win->workerTable().state(), dsBrowse);
+
+    // A table another program holds open while a row is deleted.
+    ASSERT_EQ(peer.send("cancel"), "ok");
+    clickCell(grid(), 5, "DSW_OCP");
+    boxes.expect("Yes");
+    boxes.expect("OK");
+    pressKey(Qt::Key_Delete, Qt::ControlModifier);
+    seen = boxes.takeSeen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].message, u("تا برنامه ديگري اين فايل را باز دارد اين كار انجام نمي شود؛ آن برنامه را ببنديد و دوباره امتحان كنيد."));
+    EXPECT_EQ(differences(readStoredList(list->folder()), before), "[]");
+}
+
 }  // namespace
 }  // namespace editor::test

@@ -26,11 +26,7 @@ std::string fileBytes(const std::filesystem::path& path) {
 
 // A copy of a fixture in a folder of its own, opened read-only unless asked otherwise.
 std::unique_ptr<DbfTable> openCopy(const TempFolder& folder, const std::string& fixture, bool readOnly = true) {
-    // The other program's list is not ours to copy; until a generated equivalent replaces it,
-    // it is read from beside our checkout.
-    const bool otherProgramsList = std::string_view(fixture).starts_with("list-2024/");
-    const std::filesystem::path source =
-        (otherProgramsList ? std::filesystem::path(TARNWELL_SOURCE_DIR) / "../shared/fixtures" : fixtures()) / fixture;
+    const std::filesystem::path source = fixtures() / fixture;
     const std::filesystem::path target = folder.path() / source.filename();
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -55,7 +51,7 @@ TEST(DbfTableFixtures, TablesOfOtherProgramsOpenWithTheirFieldsAndCounts) {
         {"dbf-corpus/harbour/test.dbf", 11, 500, 500, 3, "FIRST", "Homer"},
         {"dbf-corpus/dbffile/PYACFL.DBF", 0, 45, 15, 3, nullptr, nullptr},
         {"dbf-corpus/dbfread/people.dbf", 2, 3, 2, 3, "NAME", "Alice"},
-        {"list-2024/DSKWOR00.DBF", 29, 3, 3, 5, "DSW_YY", nullptr},
+        {"list-other-program/DSKWOR00.DBF", 29, 3, 3, 5, "DSW_YY", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -112,7 +108,7 @@ TEST(DbfTableFixtures, LevelSevenTableWithAutoIncrementAndLongNames) {
 // changes in the file, and nothing else of the records does.
 TEST(DbfTableFixtures, EditOfARealListChangesOnlyTheAssignedField) {
     TempFolder folder;
-    auto table = openCopy(folder, "list-2024/DSKWOR00.DBF", false);
+    auto table = openCopy(folder, "list-other-program/DSKWOR00.DBF", false);
     const std::filesystem::path path = folder.path() / "DSKWOR00.DBF";
     const auto before = readDbfRecords(path);
     const std::string bytesBefore = fileBytes(path);

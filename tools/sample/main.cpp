@@ -1,7 +1,9 @@
 // tarnwell-sample: writes a consistent sample insurance list (header and workers) to a folder,
 // for trying the editor, for tests and for benchmarks.
 //
-//   tarnwell-sample [--layout 0|1] [--workers N] [--seed S] [--year Y] [--month M] [--rate R] DIR
+//   tarnwell-sample [--layout 0|1|template|insurer] [--workers N] [--seed S] [--year Y] [--month M]
+//                   [--rate R] DIR
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <exception>
@@ -15,8 +17,24 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tarnwell-sample [--layout 0|1] [--workers N] [--seed S] [--year Y] [--month M] [--rate R] DIR\n"
-    "Writes DSKKAR00.DBF and DSKWOR00.DBF into DIR (created when missing).\n";
+    "usage: tarnwell-sample [--layout 0|1|template|insurer] [--workers N] [--seed S] [--year Y] [--month M]\n"
+    "                       [--rate R] DIR\n"
+    "Writes DSKKAR00.DBF and DSKWOR00.DBF into DIR (created when missing). Layout 1 is the current one,\n"
+    "0 the older one; template is layout 1 as the insurer's template of 1403 on writes it (two-digit\n"
+    "years, seniority base and marriage allowance), insurer the wider layout of the insurer's own program.\n";
+
+// What --layout takes: the layout, and the columns today's lists carry.
+struct LayoutChoice {
+    std::string_view name;
+    editor::ListLayout layout;
+    editor::ListColumns columns;
+};
+constexpr LayoutChoice kLayouts[] = {
+    {"0", editor::ListLayout::Layout0, editor::ListColumns::Declared},
+    {"1", editor::ListLayout::Layout1, editor::ListColumns::Declared},
+    {"template", editor::ListLayout::Layout1, editor::ListColumns::Template1403},
+    {"insurer", editor::ListLayout::Layout1, editor::ListColumns::InsurerProgram},
+};
 
 template <class T>
 T numberArgument(std::string_view option, std::string_view text) {
@@ -43,9 +61,12 @@ int main(int argc, char** argv) {
                 if (i + 1 >= argc) throw std::invalid_argument(std::string(argument) + " wants a value");
                 const std::string_view value = argv[++i];
                 if (argument == "--layout") {
-                    const int layout = numberArgument<int>(argument, value);
-                    if (layout != 0 && layout != 1) throw std::invalid_argument("--layout is 0 or 1");
-                    options.layout = layout == 1 ? editor::ListLayout::Layout1 : editor::ListLayout::Layout0;
+                    const auto* choice = std::find_if(std::begin(kLayouts), std::end(kLayouts),
+                                                      [&](const LayoutChoice& c) { return c.name == value; });
+                    if (choice == std::end(kLayouts))
+                        throw std::invalid_argument("--layout is 0, 1, template or insurer");
+                    options.layout = choice->layout;
+                    options.columns = choice->columns;
                 } else if (argument == "--workers") {
                     options.workers = numberArgument<int>(argument, value);
                 } else if (argument == "--seed") {

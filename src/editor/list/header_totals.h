@@ -36,6 +36,14 @@ inline constexpr std::string_view kEmployerShareTotal = "DSK_TKOSO";
 inline constexpr std::string_view kUnemploymentTotal = "DSK_BIC";
 inline constexpr std::string_view kRateField = "DSK_RATE";
 inline constexpr std::string_view kRowCountField = "DSK_NUM";
+// Totals of today's lists, kept where the header has them: the daily seniority base times the
+// days (DSK_INC), the marriage allowance (DSK_SPOUSE), and the employer's share once more, beside
+// each row's own (DSK_TBIM20 and DSW_BIME20).
+inline constexpr std::string_view kSeniorityTotal = "DSK_INC";
+inline constexpr std::string_view kSeniorityField = "DSW_INC";
+inline constexpr TotalPair kAllowanceTotal{"DSK_SPOUSE", "DSW_SPOUSE"};
+inline constexpr std::string_view kEmployerShareRowTotal = "DSK_TBIM20";
+inline constexpr std::string_view kEmployerShareField = "DSW_BIME20";
 // The snapshot line with the row's non-insurable part, DSW_TOTL − DSW_MASH.
 inline constexpr std::string_view kNonInsurableLine = "DSW_NON_MASH";
 

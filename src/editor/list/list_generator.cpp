@@ -13,6 +13,7 @@
 #include "codecs/national_code.h"
 #include "editor/list/header_totals.h"
 #include "editor/list/list_arithmetic.h"
+#include "editor/list/list_year.h"
 #include "editor/list/sample_vocabulary.h"
 #include "editor/list/worker_row_rules.h"
 
@@ -46,6 +47,18 @@ private:
 Variant text(std::string_view persian) { return codecs::unicodeToIranSystem(persian); }
 Variant plain(std::string value) { return value; }
 Variant number(std::int64_t value) { return value; }
+
+// Today's lists keep the year in two digits.
+int storedYear(const SampleListOptions& options) {
+    return options.columns == ListColumns::Declared ? options.year : storedListYear(options.year, 2);
+}
+
+// The daily seniority base of a worker with a year of service or more, and the monthly marriage
+// allowance, as the insurer's lists of those years carry them.
+std::int64_t dailySeniorityBase(int year) { return year >= 1404 ? 94'000 : 70'000; }
+constexpr std::int64_t kMonthlyMarriageAllowance = 5'000'000;
+// The allowance is pro-rated over a month of thirty days.
+constexpr int kAllowanceMonthDays = 30;
 
 std::string storedDate(int y, int m, int d) {
     char buffer[16];
@@ -87,7 +100,7 @@ FieldValues sampleHeader(Dice& dice, const SampleListOptions& options) {
     h["DSK_FARM"] = text(employer);
     h["DSK_ADRS"] = text(address);
     h["DSK_KIND"] = number(0);
-    h["DSK_YY"] = number(options.year);
+    h["DSK_YY"] = number(storedYear(options));
     h["DSK_MM"] = number(options.month);
     h["DSK_LISTNO"] = plain("01");
     h["DSK_DISC"] = text("ليست " + std::string(sample::monthNames()[static_cast<std::size_t>(options.month - 1)]));
@@ -104,7 +117,7 @@ FieldValues sampleWorker(Dice& dice, const SampleListOptions& options, const Fie
                          std::set<std::string>& insuranceNumbers) {
     FieldValues w;
     w["DSW_ID"] = header.at("DSK_ID");
-    w["DSW_YY"] = number(options.year);
+    w["DSW_YY"] = number(storedYear(options));
     w["DSW_MM"] = number(options.month);
     w["DSW_LISTNO"] = header.at("DSK_LISTNO");
     std::string insuranceNumber;
@@ -143,10 +156,21 @@ FieldValues sampleWorker(Dice& dice, const SampleListOptions& options, const Fie
         w["DSW_EDATE"] = plain("00000000");  // layout 0 wants a value: no end date
     }
     const std::int64_t daily = dice.between(239'000, 900'000) * 10;
-    const std::int64_t monthly = checkedMul(daily, days);
-    const std::int64_t benefits = dice.chance(70) ? dice.between(0, 2'000) * 10'000 : 0;
-    const std::int64_t insurable = monthly + benefits;
+    std::int64_t benefits = dice.chance(70) ? dice.between(0, 2'000) * 10'000 : 0;
     const std::int64_t nonInsurable = dice.chance(20) ? dice.between(1, 500) * 10'000 : 0;
+    std::int64_t seniority = 0;
+    if (options.columns != ListColumns::Declared) {
+        // The seniority base is paid by the day beside the wage; the marriage allowance is one of
+        // the insurable benefits.
+        seniority = dice.chance(70) ? dailySeniorityBase(options.year) : 0;
+        const std::int64_t allowance =
+            dice.chance(50) ? roundedRatio(kMonthlyMarriageAllowance, days, kAllowanceMonthDays) : 0;
+        benefits = checkedAdd(benefits, allowance);
+        w["DSW_INC"] = number(seniority);
+        w["DSW_SPOUSE"] = number(allowance);
+    }
+    const std::int64_t monthly = checkedMul(checkedAdd(daily, seniority), days);
+    const std::int64_t insurable = monthly + benefits;
     w["DSW_DD"] = number(days);
     w["DSW_ROOZ"] = number(daily);
     w["DSW_MAH"] = number(monthly);
@@ -155,6 +179,8 @@ FieldValues sampleWorker(Dice& dice, const SampleListOptions& options, const Fie
     w["DSW_TOTL"] = number(insurable + nonInsurable);
     w["DSW_BIME"] = number(roundedRatio(insurable, kInsuredSharePercent, 100));
     w["DSW_PRATE"] = number(0);
+    if (options.columns != ListColumns::Declared)
+        w["DSW_BIME20"] = number(roundedRatio(insurable, kEmployerSharePercent, 100));
     return w;
 }
 
@@ -185,6 +211,15 @@ void setHeaderTotals(ListContents& list) {
     for (std::size_t i = 0; i < kAmountTotals.size(); ++i) h[std::string(kAmountTotals[i].headerField)] = sums[i];
     h[std::string(kEmployerShareTotal)] = employer;
     h[std::string(kUnemploymentTotal)] = valueOf(h, kRateField) == kRateWithUnemployment ? unemployment : 0;
+    std::int64_t seniority = 0;
+    std::int64_t allowance = 0;
+    for (const FieldValues& w : list.workers) {
+        seniority = checkedAdd(seniority, checkedMul(valueOf(w, kSeniorityField), valueOf(w, kDaysTotal.rowField)));
+        allowance = checkedAdd(allowance, valueOf(w, kAllowanceTotal.rowField));
+    }
+    h[std::string(kSeniorityTotal)] = seniority;
+    h[std::string(kAllowanceTotal.headerField)] = allowance;
+    h[std::string(kEmployerShareRowTotal)] = employer;
 }
 
 ListContents generateSampleList(const SampleListOptions& options) {
@@ -203,14 +238,14 @@ ListContents generateSampleList(const SampleListOptions& options) {
 void writeSampleList(const std::string& folder, const SampleListOptions& options, ListFileShape shape) {
     const ListContents list = generateSampleList(options);
     shape.layout = options.layout;
+    shape.columns = options.columns;
     // A list larger than the header's columns allow (the benchmarks' hundred thousand workers)
     // gets wider total columns, as the insurer's own program writes them, instead of totals
     // that cannot be stored.
-    for (const LayoutField& field : layoutFields(shape.layout, ListTable::Header)) {
-        const std::int64_t total = valueOf(list.header, field.name);
-        const int digits = static_cast<int>(std::to_string(total).size());
-        if (field.kind != ValueKind::String && !shape.columnWidths.contains(field.name) && digits > field.width)
-            shape.columnWidths.emplace(field.name, digits);
+    for (const ExtraColumn& column : listFileColumns(shape.layout, shape.columns, ListTable::Header)) {
+        const int digits = static_cast<int>(std::to_string(valueOf(list.header, column.name)).size());
+        if (column.type != dataset::ftString && !shape.columnWidths.contains(column.name) && digits > column.width)
+            shape.columnWidths.emplace(column.name, digits);
     }
     writeListFiles(folder, shape, list.header, list.workers);
 }

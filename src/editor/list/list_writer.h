@@ -19,18 +19,38 @@ namespace editor {
 // Values by field name; a field without a value is left empty.
 using FieldValues = std::map<std::string, dataset::Variant, std::less<>>;
 
-// A column the layouts do not declare, written after the declared ones.
+// A column as a list file is written with it: its name, the kind of value it holds (which gives
+// its type letter: "C" for text, "N" for numbers) and its width.
 struct ExtraColumn {
     std::string name;
     dataset::FieldType type = dataset::ftString;
     int width = 10;
 };
 
+// The columns a list is written with.
+enum class ListColumns {
+    // The layout's declared fields at their declared widths, as the Parts describe the lists.
+    Declared,
+    // The insurer's template since 1403: layout 1 with two-digit years, and the daily seniority
+    // base DSW_INC (N12) and the marriage allowance DSW_SPOUSE (C10, a number kept as text) with
+    // their header totals DSK_INC and DSK_SPOUSE (N12).
+    Template1403,
+    // The wider layout the insurer's own list program writes: longer header texts, N13 monthly
+    // totals, the employer's share per row (DSW_BIME20) and in total (DSK_TBIM20), a blank
+    // DSW_KOSO, narrower names, and N19 seniority and allowance columns.
+    InsurerProgram,
+};
+
+// The columns of one table of the pair, in file order, before a shape's own changes.
+std::vector<ExtraColumn> listFileColumns(ListLayout layout, ListColumns columns, ListTable table);
+
 struct ListFileShape {
     ListLayout layout = ListLayout::Layout1;
+    // Today's lists are layout 1 (the insurer program's layout ignores `layout`).
+    ListColumns columns = ListColumns::Declared;
     std::string headerName = "DSKKAR00.DBF";
     std::string workerName = "DSKWOR00.DBF";
-    // Columns written with another width than the layout's (text fields).
+    // Columns written with another width than the layout's.
     std::map<std::string, int, std::less<>> columnWidths;
     // Declared columns written as another column (another kind, say) or left out altogether.
     std::map<std::string, ExtraColumn, std::less<>> replacedColumns;

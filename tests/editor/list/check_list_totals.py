@@ -5,7 +5,10 @@
       prints "consistent" when the header row's count and totals equal the sums recomputed from
       the worker rows (employer and unemployment shares rounded per row, halves to even) and no
       row is left marked deleted; otherwise one line per difference. With a DSK_RATE other than
-      30 the unemployment total is not kept, so it must still be EXPECTED_BIC.
+      30 the unemployment total is not kept, so it must still be EXPECTED_BIC. Where the files carry
+      today's columns: DSK_INC is the sum of DSW_INC * DSW_DD, DSK_SPOUSE the sum of DSW_SPOUSE (a
+      number, also where it is kept as text), DSK_TBIM20 the employer's share again, and each
+      row's DSW_BIME20 its own rounded 20 %.
   check_list_totals.py value FILE ROW FIELD
       prints one field of one live row: its stored bytes, numbers in decimal, nothing for none.
 """
@@ -46,6 +49,16 @@ def totals(header_path, worker_path, expected_bic):
         expected["DSK_BIC"] = sum(share(number(w["DSW_MASH"]), 3) for w in workers)
     else:
         expected["DSK_BIC"] = expected_bic
+    if "DSK_INC" in header:
+        expected["DSK_INC"] = sum(number(w.get("DSW_INC")) * number(w["DSW_DD"]) for w in workers)
+    if "DSK_SPOUSE" in header:
+        expected["DSK_SPOUSE"] = sum(number(str(w.get("DSW_SPOUSE") or "").strip()) for w in workers)
+    if "DSK_TBIM20" in header:
+        expected["DSK_TBIM20"] = expected["DSK_TKOSO"]
+    for row, w in enumerate(workers):
+        if "DSW_BIME20" in w and number(w["DSW_BIME20"]) != share(number(w["DSW_MASH"]), 20):
+            problems.append("row %d DSW_BIME20=%s, 20%% of DSW_MASH=%d" % (row, w["DSW_BIME20"],
+                                                                        share(number(w["DSW_MASH"]), 20)))
     for name, value in expected.items():
         if number(header.get(name)) != value:
             problems.append("%s header=%s sums=%s" % (name, header.get(name), value))

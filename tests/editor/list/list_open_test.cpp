@@ -192,15 +192,8 @@ std::vector<std::string> recordTails(const std::string& path, int fromOffset) {
 }
 
 TEST(ListOpen, AListOfAnotherProgramOpensInLayoutOneAndKeepsItsExtraColumns) {
-    // The other program's list is not ours to copy; until a generated equivalent replaces it,
-    // it is read from beside our checkout.
-    const std::filesystem::path fixtures = std::filesystem::path(TARNWELL_SOURCE_DIR) / "../shared/fixtures";
     TempFolder folder;
-    for (const char* name : {"DSKKAR00.DBF", "DSKWOR00.DBF"}) {
-        std::filesystem::copy_file(fixtures / "list-2024" / name, folder.file(name));
-        std::filesystem::permissions(folder.file(name), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
-    }
+    copyFixture(folder, "list-other-program");
     // The worker file's extra DSW_INC (N12) and DSW_SPOUSE (C10) fill the last 22 bytes of a
     // record, the header's DSK_INC and DSK_SPOUSE (N12 each) the last 24.
     const std::string workerPath = folder.file("DSKWOR00.DBF");
@@ -220,12 +213,12 @@ TEST(ListOpen, AListOfAnotherProgramOpensInLayoutOneAndKeepsItsExtraColumns) {
     EXPECT_EQ(worker.recordCount(), 3);
     EXPECT_EQ(worker.fieldByName("DSW_FNAME").displayText(), "علي");
 
-    worker.next();
+    worker.last();
     worker.edit();
     worker.fieldByName("DSW_MAZ").setText("4500000");  // a money change: the header is posted too
     worker.fieldByName("DSW_FNAME").setText("رضا");
     worker.post();
-    EXPECT_EQ(readStoredValue(workerPath, 1, "DSW_MAZ"), "4500000");
+    EXPECT_EQ(readStoredValue(workerPath, 2, "DSW_MAZ"), "4500000");
 
     EXPECT_EQ(recordTails(workerPath, static_cast<int>(workerSize) - 22), workerExtras);
     EXPECT_EQ(recordTails(headerPath, static_cast<int>(headerSize) - 24), headerExtras);

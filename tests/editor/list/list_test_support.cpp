@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -65,6 +67,25 @@ std::string readStoredValue(const std::string& path, int row, const std::string&
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string fixtureFolder(const std::string& name) {
+    const char* root = std::getenv("TARNWELL_FIXTURES");
+    const std::filesystem::path base =
+        root != nullptr ? std::filesystem::path(root) : std::filesystem::path(TARNWELL_SOURCE_DIR) / "tests/fixtures";
+    return (base / name).string() + "/";
+}
+
+void copyFixture(const TempFolder& folder, const std::string& name) {
+    for (const auto& entry : std::filesystem::directory_iterator(fixtureFolder(name))) {
+        std::string extension = entry.path().extension().string();
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension != ".dbf") continue;
+        const std::string target = folder.file(entry.path().filename().string());
+        std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
 }
 
 void openGeneratedList(ListDocument& document, const TempFolder& folder, const SampleListOptions& options) {

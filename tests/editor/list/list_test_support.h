@@ -51,6 +51,12 @@ void openGeneratedList(ListDocument& document, const TempFolder& folder, const S
 void openList(ListDocument& document, const TempFolder& folder, ListContents list,
               ListLayout layout = ListLayout::Layout1);
 
+// The folder of a fixture under tests/fixtures (or $TARNWELL_FIXTURES).
+std::string fixtureFolder(const std::string& name);
+
+// Copies the table files of a fixture (list-1404-template-layout ...) into the folder, writable.
+void copyFixture(const TempFolder& folder, const std::string& name);
+
 // Gives a new worker row a value in every required field that has none, as a user would type it.
 void typeRequiredFields(dataset::DataSet& worker);
 

@@ -9,7 +9,7 @@
 #include "editor/error_display.h"
 #include "editor/handler_guard.h"
 #include "editor/list_grid_columns.h"
-#include "editor/list_pairing.h"
+#include "editor/list/list_pairing.h"
 #include "editor/pin_pictures.h"
 #include "dataset/field.h"
 #include "grids/data_grid.h"

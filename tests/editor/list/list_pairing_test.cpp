@@ -1,5 +1,5 @@
 // Pairing of the list files: derived names as a table, then the existence checks on real files.
-#include "editor/list_pairing.h"
+#include "editor/list/list_pairing.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

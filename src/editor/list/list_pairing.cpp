@@ -1,5 +1,5 @@
 // Deriving the partner of a list file and checking that both files are there.
-#include "editor/list_pairing.h"
+#include "editor/list/list_pairing.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -35,18 +35,29 @@ std::int32_t checkedSub32(std::int32_t a, std::int32_t b) {
     return result;
 }
 
-std::int64_t divideRoundHalfEven(std::int64_t numerator, std::int64_t denominator) {
+namespace {
+
+template <class Int>
+Int roundHalfEven(Int numerator, Int denominator) {
     if (denominator <= 0) throw std::domain_error("Division by zero");
     // C++ division truncates towards zero; the remainder has the numerator's sign.
-    std::int64_t quotient = numerator / denominator;
-    const std::int64_t remainder = numerator % denominator;
+    Int quotient = numerator / denominator;
+    const Int remainder = numerator % denominator;
     if (remainder == 0) return quotient;
-    const std::int64_t magnitude = remainder < 0 ? -remainder : remainder;
-    const std::int64_t rest = denominator - magnitude;  // twice the remainder, compared without overflow
+    const Int magnitude = remainder < 0 ? -remainder : remainder;
+    const Int rest = denominator - magnitude;  // twice the remainder, compared without overflow
     const int direction = numerator < 0 ? -1 : 1;
     if (magnitude > rest || (magnitude == rest && quotient % 2 != 0)) quotient += direction;
     return quotient;
 }
+
+}  // namespace
+
+std::int64_t divideRoundHalfEven(std::int64_t numerator, std::int64_t denominator) {
+    return roundHalfEven(numerator, denominator);
+}
+
+__int128 divideRoundHalfEven128(__int128 numerator, __int128 denominator) { return roundHalfEven(numerator, denominator); }
 
 int workerMonthLength(int month, std::optional<int> year) {
     if (month <= 6) return 31;

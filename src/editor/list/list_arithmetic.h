@@ -25,6 +25,8 @@ std::int32_t checkedSub32(std::int32_t a, std::int32_t b);
 // numerator / denominator exactly, rounded to the nearest integer, a half to the even
 // neighbour (7 / 2 = 4, 21 / 2 = 10, -5 / 2 = -2). The denominator must be positive.
 std::int64_t divideRoundHalfEven(std::int64_t numerator, std::int64_t denominator);
+// The same on 128-bit values, for sums over a whole list that no column bounds.
+__int128 divideRoundHalfEven128(__int128 numerator, __int128 denominator);
 
 // round(a × k / d): the exact 64-bit product divided and rounded as above.
 inline std::int64_t roundedRatio(std::int64_t a, std::int64_t k, std::int64_t d) {

@@ -18,18 +18,6 @@ namespace {
 
 bool isEditing(dataset::DataSetState state) { return state == dataset::dsEdit || state == dataset::dsInsert; }
 
-// The values a new row takes from the header.
-struct CopiedFromHeader {
-    std::string_view rowField;
-    std::string_view headerField;
-};
-constexpr CopiedFromHeader kCopiedOnInsert[] = {
-    {"DSW_ID", "DSK_ID"},
-    {"DSW_YY", "DSK_YY"},
-    {"DSW_MM", "DSK_MM"},
-    {"DSW_LISTNO", "DSK_LISTNO"},
-};
-
 }  // namespace
 
 template <class Change>
@@ -54,7 +42,7 @@ void ListDocument::DSKWOR1AfterInsert(dataset::DataSet& table) {
     rememberCurrentRecord();
     m_snapshotAwaitsStart = false;
     dataset::DataSet& header = boundHeader();
-    for (const CopiedFromHeader& copy : kCopiedOnInsert)
+    for (const CopiedFromHeader& copy : kCopiedFromHeader)
         table.fieldByName(copy.rowField).setAsVariant(header.fieldByName(copy.headerField).asVariant());
     table.fieldByName("DSW_NAT").setAsString(codecs::unicodeToIranSystem(kIranianNationality));
     table.fieldByName("DSW_PRATE").setAsInteger(0);

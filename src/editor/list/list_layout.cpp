@@ -124,6 +124,13 @@ int frozenWorkerColumns() {
     return count;
 }
 
+bool layoutHasField(ListLayout layout, ListTable table, std::string_view field) {
+    for (const ListFieldDecl& decl : listFieldDecls(table)) {
+        if (decl.name == field) return inLayout(decl, layout);
+    }
+    return true;
+}
+
 std::string_view tableObjectName(ListLayout layout, ListTable table) {
     static constexpr std::string_view kNames[2][2] = {{"DSKKAR0", "DSKWOR0"}, {"DSKKAR1", "DSKWOR1"}};
     return kNames[layout == ListLayout::Layout1][table == ListTable::Worker];

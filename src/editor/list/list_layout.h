@@ -81,6 +81,23 @@ int frozenWorkerColumns();
 // Cells of 16- and 32-bit integer fields are drawn right-justified.
 inline bool rightJustifiedCells(ValueKind kind) { return kind == ValueKind::Int16 || kind == ValueKind::Int32; }
 
+// A worker field that holds the header's value: a new row takes it from the header, and a row
+// whose value differs belongs to another list.
+struct CopiedFromHeader {
+    std::string_view rowField;
+    std::string_view headerField;
+};
+inline constexpr CopiedFromHeader kCopiedFromHeader[] = {
+    {"DSW_ID", "DSK_ID"},
+    {"DSW_YY", "DSK_YY"},
+    {"DSW_MM", "DSK_MM"},
+    {"DSW_LISTNO", "DSK_LISTNO"},
+};
+
+// Whether a layout has the field: a declared field when the layout declares it; any other field
+// (the optional columns of today's lists) whenever the file has it.
+bool layoutHasField(ListLayout layout, ListTable table, std::string_view field);
+
 // The layout's name as the table objects carry it ("DSKWOR1", "DSKKAR0" ...).
 std::string_view tableObjectName(ListLayout layout, ListTable table);
 

@@ -34,23 +34,6 @@ RowAmounts snapshotAmounts(const RecordSnapshot& rowSnapshot) {
     return result;
 }
 
-// Edit, change, post as one unit; a failure cancels the header's edit and travels on.
-template <class Change>
-void changeHeader(dataset::DataSet& header, Change&& change) {
-    try {
-        header.edit();
-        change();
-        header.post();
-    } catch (...) {
-        try {
-            header.cancel();
-        } catch (...) {
-            // The failure that stopped the change is the one to report.
-        }
-        throw;
-    }
-}
-
 void setLarge(dataset::DataSet& header, std::string_view name, std::int64_t value) {
     header.fieldByName(name).setAsLargeInt(value);
 }
@@ -76,6 +59,21 @@ void bookDifference(dataset::DataSet& header, const RecordSnapshot& headerSnapsh
 }
 
 }  // namespace
+
+void changeHeader(dataset::DataSet& header, const std::function<void()>& change) {
+    try {
+        header.edit();
+        change();
+        header.post();
+    } catch (...) {
+        try {
+            header.cancel();
+        } catch (...) {
+            // The failure that stopped the change is the one to report.
+        }
+        throw;
+    }
+}
 
 void bookRowChange(dataset::DataSet& header, const dataset::DataSet& row, const RecordSnapshot& headerSnapshot,
                    const RecordSnapshot& rowSnapshot) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "editor/list/record_snapshot.h"
@@ -46,6 +47,10 @@ inline constexpr std::string_view kEmployerShareRowTotal = "DSK_TBIM20";
 inline constexpr std::string_view kEmployerShareField = "DSW_BIME20";
 // The snapshot line with the row's non-insurable part, DSW_TOTL − DSW_MASH.
 inline constexpr std::string_view kNonInsurableLine = "DSW_NON_MASH";
+
+// Edit, change, post as one unit of work on the header; a failure cancels the header's edit and
+// travels on.
+void changeHeader(dataset::DataSet& header, const std::function<void()>& change);
 
 // header := snapshot header + (row now − row in the snapshot), and posted. DSK_NUM is left alone.
 void bookRowChange(dataset::DataSet& header, const dataset::DataSet& row, const RecordSnapshot& headerSnapshot,

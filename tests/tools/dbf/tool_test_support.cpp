@@ -196,9 +196,9 @@ std::vector<nlohmann::json> jsonLines(const std::string& text)
 }
 
 ::testing::AssertionResult failedWith(const ProcessResult& result, int exitCode,
-                                      std::string_view needle)
+                                      std::string_view needle, std::string_view tool)
 {
-    const std::string prefix = "tarnwell-dbf: ";
+    const std::string prefix = std::string(tool) + ": ";
     const bool oneLine = !result.err.empty() && result.err.back() == '\n' &&
                          result.err.find('\n') == result.err.size() - 1;
     if (result.exitCode == exitCode && oneLine && result.err.rfind(prefix, 0) == 0 &&

@@ -72,10 +72,10 @@ void writeFile(const std::string& path, std::string_view bytes);
 // Standard output of dump parsed line by line (blank lines skipped).
 std::vector<nlohmann::json> jsonLines(const std::string& text);
 
-// The run ended with exitCode and exactly one line on standard error that begins with
-// "tarnwell-dbf: " and contains needle.
+// The run ended with exitCode and exactly one line on standard error that begins with the
+// tool's name and ": " ("tarnwell-dbf: ") and contains needle.
 ::testing::AssertionResult failedWith(const ProcessResult& result, int exitCode,
-                                      std::string_view needle);
+                                      std::string_view needle, std::string_view tool = "tarnwell-dbf");
 // The run ended with exit code 0 and nothing on standard error.
 ::testing::AssertionResult succeeded(const ProcessResult& result);
 

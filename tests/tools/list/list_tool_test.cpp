@@ -1,0 +1,182 @@
+// tarnwell-list: the check's findings as text and as JSON lines (the same findings the list core
+// reports, in the same order), its exit codes, the command lines and lists it cannot use, and the
+// recount, read back by python3-dbfread and refused while another program holds the header.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/list/list_check.h"
+#include "editor/list/list_recount.h"
+#include "list_test_support.h"
+#include "tool_test_support.h"
+
+namespace {
+
+using dbftool_test::failedWith;
+using dbftool_test::ProcessResult;
+using dbftool_test::succeeded;
+using editor::test::TempFolder;
+
+ProcessResult runList(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{TARNWELL_LIST_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return dbftool_test::runProgram(argv);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        result.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return result;
+}
+
+// A list with an error in row 2, a warning in row 3, a note in row 1 and a header total out.
+editor::ListContents faultyList() {
+    editor::ListContents list = editor::generateSampleList({.workers = 4, .seed = 5});
+    list.workers[0]["DSW_DNAME"] = std::string();
+    list.workers[1]["DSW_ID1"] = std::string("00000000");
+    list.workers[2]["DSW_BIME"] = std::get<std::int64_t>(list.workers[2]["DSW_BIME"]) + 1;
+    editor::setHeaderTotals(list);
+    list.header["DSK_TMAZ"] = std::int64_t{1};
+    return list;
+}
+
+void write(const TempFolder& folder, const editor::ListContents& list) {
+    editor::writeListFiles(folder.folder(), {}, list.header, list.workers);
+}
+
+TEST(ListTool, CheckWritesTheCoresFindingsAsJsonLines) {
+    TempFolder folder;
+    write(folder, faultyList());
+    const std::vector<editor::Finding> expected = editor::checkList(
+        {folder.file("DSKKAR00.DBF"), folder.file("DSKWOR00.DBF")}, editor::ListLayout::Layout1);
+    ASSERT_EQ(expected.size(), 4u);
+
+    const ProcessResult result = runList({"check", "--json", folder.file("DSKWOR00.DBF")});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> written = lines(result.out);
+    ASSERT_EQ(written.size(), expected.size()) << result.out;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        // Parsed keeping the order of the keys, which is part of the form.
+        const nlohmann::ordered_json line = nlohmann::ordered_json::parse(written[i]);
+        std::vector<std::string> keys;
+        for (const auto& item : line.items()) keys.push_back(item.key());
+        EXPECT_EQ(keys, (std::vector<std::string>{"severity", "row", "field", "code", "message"}));
+        EXPECT_EQ(line["severity"], editor::severityName(expected[i].severity));
+        if (expected[i].row) {
+            EXPECT_EQ(line["row"], *expected[i].row);
+        } else {
+            EXPECT_TRUE(line["row"].is_null());
+        }
+        EXPECT_EQ(line["field"], expected[i].field);
+        EXPECT_EQ(line["code"], expected[i].code);
+        EXPECT_EQ(line["message"], expected[i].message);
+    }
+    // One object a line, exactly as written: no spaces between keys and values.
+    EXPECT_EQ(lines(result.out)[1].rfind(R"({"severity":"error","row":2,"field":"DSW_ID1","code":"insurance-number-missing",)", 0), 0u)
+        << result.out;
+}
+
+TEST(ListTool, CheckWritesTextLinesAndExitsZeroWithoutAnError) {
+    TempFolder folder;
+    editor::ListContents list = faultyList();
+    write(folder, list);
+    const ProcessResult faulty = runList({"check", folder.file("DSKKAR00.DBF")});
+    EXPECT_EQ(faulty.exitCode, 1);
+    const std::vector<std::string> text = lines(faulty.out);
+    ASSERT_EQ(text.size(), 5u) << faulty.out;  // four findings and the count
+    EXPECT_EQ(text[1].rfind("DSKWOR00.DBF:2 (", 0), 0u) << text[1];
+    EXPECT_NE(text[1].find("): DSW_ID1: error: شماره بيمه خالي يا همه صفر است [insurance-number-missing]"),
+              std::string::npos)
+        << text[1];
+    EXPECT_EQ(text[3].rfind("DSKKAR00.DBF: DSK_TMAZ: error: ", 0), 0u) << text[3];
+    EXPECT_EQ(text[4], "2 errors, 1 warnings, 1 notes");
+
+    // Warnings and notes alone do not fail the list.
+    list.workers[1]["DSW_ID1"] = std::string("12121212");
+    editor::setHeaderTotals(list);
+    write(folder, list);
+    const ProcessResult passing = runList({"check", folder.file("DSKWOR00.DBF")});
+    EXPECT_TRUE(succeeded(passing));
+    EXPECT_NE(passing.out.find("0 errors, 1 warnings, 1 notes"), std::string::npos) << passing.out;
+}
+
+TEST(ListTool, CommandLinesAndListsItCannotUseEndWithExitCodeTwo) {
+    TempFolder folder;
+    write(folder, faultyList());
+    TempFolder lonely;
+    editor::writeListTable(lonely.folder(), "DSKWOR00.DBF", {}, editor::ListTable::Worker, 1,
+                           [](int, editor::FieldValues&) {});
+    dbftool_test::writeFile(folder.file("DSKWOR77.DBF"), "not a table at all");
+    dbftool_test::writeFile(folder.file("DSKKAR77.DBF"), "not a table at all");
+    const std::string list = folder.file("DSKWOR00.DBF");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "no command"},
+        {{"verify", list}, "unknown command"},
+        {{"check"}, "needs a LIST"},
+        {{"check", list, list}, "only one LIST"},
+        {{"check", "--xml", list}, "unknown option"},
+        {{"recount", "--json", list}, "unknown option"},
+        {{"check", folder.file("DSKWOR99.DBF")}, "فايل وجود ندارد"},
+        {{"check", lonely.file("DSKWOR00.DBF")}, "فايل ليست ماهانه وجود ندارد. DSKKAR00.DBF"},
+        {{"recount", folder.file("DSKKAR77.DBF")}, "DSKKAR77.DBF"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& arg : c.args) shown += arg + " ";
+        SCOPED_TRACE(shown);
+        EXPECT_TRUE(failedWith(runList(c.args), 2, c.message, "tarnwell-list"));
+    }
+    const ProcessResult help = runList({"--help"});
+    EXPECT_TRUE(succeeded(help));
+    EXPECT_NE(help.out.find("tarnwell-list check LIST [--json]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("tarnwell-list recount LIST"), std::string::npos) << help.out;
+}
+
+TEST(ListTool, RecountWritesTheHeaderUnlessAnotherProgramHoldsIt) {
+    TempFolder folder;
+    editor::ListContents list = editor::generateSampleList({.workers = 6, .seed = 9, .rate = 23});
+    editor::setHeaderTotals(list);
+    const std::int64_t rows = 6;
+    list.header["DSK_NUM"] = std::int64_t{2};
+    list.header["DSK_TBIME"] = std::int64_t{10};
+    write(folder, list);
+    const std::string header = folder.file("DSKKAR00.DBF");
+
+    {
+        editor::test::PeerProcess peer;
+        ASSERT_EQ(peer.send("open " + header), "ok");
+        ASSERT_EQ(peer.send("lock 1"), "ok");
+        const std::string before = dbftool_test::readFile(header);
+        EXPECT_TRUE(failedWith(runList({"recount", header}), 1, editor::kRecountRefusedMessage, "tarnwell-list"));
+        EXPECT_EQ(dbftool_test::readFile(header), before);
+    }
+
+    const ProcessResult recount = runList({"recount", folder.file("DSKWOR00.DBF")});
+    EXPECT_TRUE(succeeded(recount));
+    const std::vector<std::string> changed = lines(recount.out);
+    ASSERT_GE(changed.size(), 2u) << recount.out;
+    EXPECT_EQ(changed[0], "DSK_NUM: 2 -> " + std::to_string(rows));
+    EXPECT_EQ(changed[1].rfind("DSK_TBIME: 10 -> ", 0), 0u) << changed[1];
+    EXPECT_EQ(editor::test::checkTotalsIndependently(folder.folder()), "consistent");
+    EXPECT_TRUE(succeeded(runList({"check", header})));
+
+    // A header that adds up is left as it is.
+    const std::string before = dbftool_test::readFile(header);
+    const ProcessResult again = runList({"recount", header});
+    EXPECT_TRUE(succeeded(again));
+    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(dbftool_test::readFile(header), before);
+}
+
+}  // namespace

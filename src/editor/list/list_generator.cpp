@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "codecs/national_code.h"
 #include "editor/list/header_totals.h"
 #include "editor/list/list_arithmetic.h"
+#include "editor/list/minimum_wages.h"
 #include "editor/list/list_year.h"
 #include "editor/list/sample_vocabulary.h"
 #include "editor/list/worker_row_rules.h"
@@ -155,7 +157,11 @@ FieldValues sampleWorker(Dice& dice, const SampleListOptions& options, const Fie
     } else if (options.layout == ListLayout::Layout0) {
         w["DSW_EDATE"] = plain("00000000");  // layout 0 wants a value: no end date
     }
-    const std::int64_t daily = dice.between(239'000, 900'000) * 10;
+    // Daily wages in whole tens of rials, from the year's legal minimum (when the table has the
+    // year) to about three times it.
+    const std::optional<std::int64_t> minimum = minimumDailyWage(options.year);
+    const std::int64_t lowest = std::max<std::int64_t>(239'000, (minimum.value_or(0) + 9) / 10);
+    const std::int64_t daily = dice.between(lowest, std::max<std::int64_t>(900'000, minimum.value_or(0) * 3 / 10)) * 10;
     std::int64_t benefits = dice.chance(70) ? dice.between(0, 2'000) * 10'000 : 0;
     const std::int64_t nonInsurable = dice.chance(20) ? dice.between(1, 500) * 10'000 : 0;
     std::int64_t seniority = 0;
@@ -170,6 +176,8 @@ FieldValues sampleWorker(Dice& dice, const SampleListOptions& options, const Fie
         w["DSW_SPOUSE"] = number(allowance);
     }
     const std::int64_t monthly = checkedMul(checkedAdd(daily, seniority), days);
+    // No premium is owed above the insurable ceiling, so no employer books benefits beyond it.
+    if (minimum) benefits = std::min(benefits, kInsurableCeilingMultiple * *minimum * days - monthly);
     const std::int64_t insurable = monthly + benefits;
     w["DSW_DD"] = number(days);
     w["DSW_ROOZ"] = number(daily);

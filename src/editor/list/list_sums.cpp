@@ -27,9 +27,15 @@ constexpr auto kHeaderTotals = [] {
 // The totals of today's lists: the seniority base is a daily amount, the marriage allowance a
 // monthly one, and the insurer's program keeps the employer's share a second time.
 constexpr auto kTodaysTotals = std::to_array<HeaderTotal>({
-    {"DSK_INC", TotalOf::SumOfProducts, "DSW_INC", "DSW_DD"},
-    {.headerField = "DSK_SPOUSE", .kind = TotalOf::Sum, .rowField = "DSW_SPOUSE"},
-    {"DSK_TBIM20", TotalOf::SumOfShares, kInsurableField, {}, kEmployerSharePercent},
+    {.headerField = kSeniorityTotal,
+     .kind = TotalOf::SumOfProducts,
+     .rowField = kSeniorityField,
+     .factorField = kDaysTotal.rowField},
+    {.headerField = kAllowanceTotal.headerField, .kind = TotalOf::Sum, .rowField = kAllowanceTotal.rowField},
+    {.headerField = kEmployerShareRowTotal,
+     .kind = TotalOf::SumOfShares,
+     .rowField = kInsurableField,
+     .percent = kEmployerSharePercent},
 });
 
 constexpr auto kAllTotals = [] {

@@ -344,6 +344,7 @@ TEST_F(ListCheckTest, TodaysLayoutsAndTheSamplesHaveNoErrorsOrWarnings) {
         source + "/tests/fixtures/list-1403-insurer-program-layout/dskkar00.dbf",
         source + "/samples/layout1/DSKKAR00.DBF",
         source + "/samples/layout0/DSKWOR00.DBF",
+        source + "/samples/today/DSKWOR00.DBF",
     };
     for (const std::string& file : lists) {
         SCOPED_TRACE(file);
@@ -360,6 +361,37 @@ TEST_F(ListCheckTest, TodaysLayoutsAndTheSamplesHaveNoErrorsOrWarnings) {
         }
         if (file.find("fixtures") != std::string::npos) EXPECT_GT(notes, 0);
     }
+}
+
+// The generator makes lists a clerk could hand in, in every layout and year.
+TEST_F(ListCheckTest, GeneratedListsHaveNothingToFind) {
+    const SampleListOptions lists[] = {
+        {.layout = ListLayout::Layout1, .workers = 300, .seed = 21, .year = 1403, .month = 12},
+        {.layout = ListLayout::Layout0, .workers = 300, .seed = 22, .year = 1401, .month = 1},
+        {.columns = ListColumns::Template1403, .workers = 300, .seed = 23, .year = 1404, .month = 7},
+        {.columns = ListColumns::InsurerProgram, .workers = 300, .seed = 24, .year = 1403, .month = 12},
+    };
+    for (const SampleListOptions& options : lists) {
+        SCOPED_TRACE(options.seed);
+        TempFolder folder;
+        writeSampleList(folder.folder(), options);
+        ListDocument document;
+        openListFile(document, folder.file("DSKWOR00.DBF"));
+        EXPECT_EQ(described(checkList(openListFiles(document), *document.layout())), std::vector<std::string>{});
+    }
+}
+
+// The stand-in for another program's list: the defects that program writes are found, and
+// nothing is made of the unemployment total under its shifted DSK_RATE.
+TEST_F(ListCheckTest, FindsTheKnownDefectsOfAnotherProgramsList) {
+    ListDocument document;
+    openListFile(document, std::string(TARNWELL_SOURCE_DIR) + "/tests/fixtures/list-other-program/DSKKAR00.DBF");
+    std::vector<std::string> errors;
+    for (const Finding& f : checkList(openListFiles(document), *document.layout())) {
+        if (f.severity == Severity::Error) errors.push_back(std::string(f.code) + "@" + f.field);
+        EXPECT_NE(f.field, "DSK_BIC");
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{"days-out-of-range@DSW_DD", "header-total-mismatch@DSK_TKOSO"}));
 }
 
 // Sliced or whole, the check finds the same; a file written between two slices starts it again.

@@ -153,7 +153,13 @@ TEST(WindowLayout, WorkerColumnsHaveTheDesignedWidthsAndTheDerivedTotalIsReadOnl
     EXPECT_LT(metrics.horizontalAdvance("13991230"), workers.columnWidth("DSW_SDATE") - 4);
     QStringList order = workers.visualColumnOrder();
     EXPECT_EQ(order.mid(0, 5), (QStringList{"PER_NATCOD", "DSW_FNAME", "DSW_LNAME", "DSW_ID1", "DSW_SDATE"}));
-    EXPECT_EQ(order.size(), 27);
+    // The columns of today's lists stand hidden in their places on a list without them.
+    QStringList shownOrder;
+    for (const QString& field : order)
+        if (workers.isColumnVisible(field)) shownOrder << field;
+    EXPECT_EQ(shownOrder.size(), 27);
+    EXPECT_EQ(order.size(), 30);
+    for (const char* today : {"DSW_INC", "DSW_SPOUSE", "DSW_BIME20"}) EXPECT_FALSE(workers.isColumnVisible(today)) << today;
     EXPECT_EQ(order.last(), "DSW_LISTNO");
     EXPECT_EQ(workers.frozenColumnCount(), 4);
     EXPECT_EQ(workers.allowedOperations(), grids::alopInsert | grids::alopUpdate | grids::alopAppend);
@@ -171,6 +177,39 @@ TEST(WindowLayout, WorkerColumnsHaveTheDesignedWidthsAndTheDerivedTotalIsReadOnl
     EXPECT_EQ(workers.model()->index(1, mash).data().toString(), shown);
     EXPECT_EQ(open.workerTable().state(), dataset::dsBrowse);
     EXPECT_EQ(boxes.takeSeen(), SeenBoxes{});
+}
+
+// A list as clerks hand it in today shows its new columns beside the ones they belong to, with the
+// insurer's titles: the seniority base after the daily wage, the marriage allowance after the
+// benefits, and their totals in the header panel.
+TEST(WindowLayout, TodaysColumnsStandBesideTheAmountsTheyBelongTo) {
+    SampleList list("today");
+    OpenWindow open(list.workerFile());
+    grids::DataGrid& workers = open.workers();
+    const QStringList order = workers.visualColumnOrder();
+    const auto after = [&](const char* field) { return order.value(static_cast<int>(order.indexOf(field)) + 1); };
+    EXPECT_EQ(after("DSW_ROOZ"), "DSW_INC");
+    EXPECT_EQ(after("DSW_MAZ"), "DSW_SPOUSE");
+    for (const char* field : {"DSW_INC", "DSW_SPOUSE"}) EXPECT_TRUE(workers.isColumnVisible(field)) << field;
+    EXPECT_FALSE(workers.isColumnVisible("DSW_BIME20")) << "the template has no employer's share per row";
+    const auto title = [&](const char* field) {
+        return workers.model()->headerData(columnOf(workers, field), Qt::Horizontal).toString();
+    };
+    EXPECT_EQ(title("DSW_INC"), QString::fromUtf8("پايه سنوات روزانه"));
+    EXPECT_EQ(title("DSW_SPOUSE"), QString::fromUtf8("حق تاهل"));
+
+    grids::VerticalDataGrid& header = open.header();
+    ASSERT_NE(header.fieldRow("DSK_INC"), nullptr);
+    EXPECT_TRUE(header.isRowVisible("DSK_INC"));
+    EXPECT_TRUE(header.isRowVisible("DSK_SPOUSE"));
+    EXPECT_FALSE(header.isRowVisible("DSK_TBIM20"));
+    EXPECT_EQ(header.fieldRowIndex("DSK_INC"), header.fieldRowIndex("DSK_TMAH") + 1);
+    EXPECT_EQ(header.fieldRowIndex("DSK_SPOUSE"), header.fieldRowIndex("DSK_TMAZ") + 1);
+    EXPECT_EQ(header.fieldRowIndex("DSK_TBIM20"), header.fieldRowIndex("DSK_TKOSO") + 1);
+    // The rows are titled with their fields' labels.
+    dataset::DataSet& headerTable = *header.dataSource()->dataSet();
+    EXPECT_EQ(headerTable.fieldByName("DSK_INC").displayLabel(), "جمع پايه سنوات");
+    EXPECT_EQ(headerTable.fieldByName("DSK_SPOUSE").displayLabel(), "جمع حق تاهل");
 }
 
 // The horizontal extent of the dark pixels inside a rectangle of an image, or an empty pair.

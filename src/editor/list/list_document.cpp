@@ -8,7 +8,6 @@
 #include "dataset/scope_exit.h"
 #include "editor/list/header_totals.h"
 #include "editor/list/list_arithmetic.h"
-#include "editor/list/list_tables.h"
 #include "editor/list/typed_text.h"
 
 namespace editor {
@@ -33,18 +32,19 @@ ListDocument::ListDocument(ListGrids* grids)
       dsDSKKAR("dsDSKKAR"),
       dsDSKWOR("dsDSKWOR"),
       m_grids(grids) {
-    const TextHooks hooks{
+    m_hooks = TextHooks{
         [this](dataset::Field& sender, std::string& text, bool displayText) {
             DSKWOR1DSW_IDGetText(sender, text, displayText);
         },
         [this](dataset::Field& sender, const std::string& text) { DSKWOR1DSW_IDSetText(sender, text); },
         setTypedText,
         [this](dataset::Field& sender, const std::string& text) { dateFieldSetText(sender, text); },
+        [this](dataset::Field& sender, const std::string& text) { numberTextSetText(sender, text); },
     };
-    declareListTable(DSKKAR1, ListLayout::Layout1, ListTable::Header, hooks);
-    declareListTable(DSKWOR1, ListLayout::Layout1, ListTable::Worker, hooks);
-    declareListTable(DSKKAR0, ListLayout::Layout0, ListTable::Header, hooks);
-    declareListTable(DSKWOR0, ListLayout::Layout0, ListTable::Worker, hooks);
+    declareListTable(DSKKAR1, ListLayout::Layout1, ListTable::Header, m_hooks);
+    declareListTable(DSKWOR1, ListLayout::Layout1, ListTable::Worker, m_hooks);
+    declareListTable(DSKKAR0, ListLayout::Layout0, ListTable::Header, m_hooks);
+    declareListTable(DSKWOR0, ListLayout::Layout0, ListTable::Worker, m_hooks);
     attachWorkerEvents(DSKWOR1);
     attachWorkerEvents(DSKWOR0);
     // The probe sees whatever fields the file holds and never writes.
@@ -139,7 +139,14 @@ void ListDocument::showLayoutOneParts(bool visible) {
 }
 
 void ListDocument::openListTable(dataset::DbfTable& table, ListLayout layout, ListTable which) {
-    fitTextFieldsToFile(table, layout, which);
+    fitFieldsToFile(table, layout, which, m_hooks);
+    if (m_grids != nullptr) {
+        for (const LayoutField& column : todaysColumns(which)) {
+            const bool present = table.findField(column.name) != nullptr;
+            if (which == ListTable::Worker) m_grids->setWorkerColumnVisible(column.name, present);
+            else m_grids->setHeaderRowVisible(column.name, present);
+        }
+    }
     table.open();
 }
 

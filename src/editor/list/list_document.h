@@ -14,6 +14,7 @@
 #include "dataset/dbf_table.h"
 #include "editor/list/list_grids.h"
 #include "editor/list/list_layout.h"
+#include "editor/list/list_tables.h"
 #include "editor/list/record_snapshot.h"
 
 namespace editor {
@@ -75,6 +76,10 @@ public:
     // eight can cut "1399/01/15"; text that is no date empties the field and fails as the date
     // rule does.
     void dateFieldSetText(dataset::Field& sender, const std::string& text);
+    // Input hook of a number kept in a text column (the template's DSW_SPOUSE): the typed text is
+    // read as a whole number, Persian digits too, and stored as the column's text of it; text that
+    // is no number, or a number the column cannot hold, is refused and the field keeps its value.
+    void numberTextSetText(dataset::Field& sender, const std::string& text);
 
     // --- components, named as the window names them
     dataset::DbfTable DSKKAR1;
@@ -94,6 +99,8 @@ private:
     void attachWorkerEvents(dataset::DbfTable& table);
     ListLayout probeLayout(const std::string& folder, const std::string& workerName);
     void showLayoutOneParts(bool visible);
+    // Fits the table's fields to its file, shows the grid parts of today's columns it has (and
+    // hides those it has not), and opens it.
     void openListTable(dataset::DbfTable& table, ListLayout layout, ListTable which);
     dataset::DataSet& boundHeader() const;
     void clearSnapshots();
@@ -102,6 +109,7 @@ private:
     void recallDeletedRow(dataset::DbfTable& table);
 
     ListGrids* m_grids = nullptr;
+    TextHooks m_hooks;
     std::optional<ListLayout> m_layout;
 
     // The current worker row was inserted and not yet posted, cancelled or deleted.

@@ -6,7 +6,9 @@
 #include <exception>
 
 #include "codecs/iran_system.h"
+#include "dataset/database_error.h"
 #include "dataset/scope_exit.h"
+#include "dataset/value_text.h"
 #include "editor/list/header_totals.h"
 #include "editor/list/list_arithmetic.h"
 #include "editor/list/typed_text.h"
@@ -189,6 +191,20 @@ void ListDocument::DSKWOR1DSW_IDSetText(dataset::Field& sender, const std::strin
         stored.clear();
     }
     sender.setAsString(stored);
+}
+
+void ListDocument::numberTextSetText(dataset::Field& sender, const std::string& text) {
+    const std::string number = dataset::normalizeNumberText(text);
+    if (number.empty()) {
+        sender.clear();
+        return;
+    }
+    const std::optional<std::int64_t> value = dataset::parseInteger(number);
+    if (!value) throw dataset::DatabaseError(dataset::formatMessage(dataset::messages::kInvalidValue, {text, sender.displayName()}));
+    // The text column would keep only the number's first digits.
+    if (std::to_string(*value).size() > static_cast<std::size_t>(sender.size()))
+        throw RowRuleError(valueDoesNotFit(sender.displayLabel(), *value, sender.size()));
+    sender.setAsLargeInt(*value);
 }
 
 void ListDocument::dateFieldSetText(dataset::Field& sender, const std::string& text) {

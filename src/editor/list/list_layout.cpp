@@ -1,5 +1,6 @@
 // The two record layouts of an insurance list, declared once. Layout 0 is layout 1 without the
-// fields marked kLayout1Only, with DSW_EDATE required and another label for DSW_TOTL.
+// fields marked kLayout1Only, with DSW_EDATE required and another label for DSW_TOTL. The columns
+// of today's lists come last, marked kWhenInFile.
 #include "editor/list/list_layout.h"
 
 #include <algorithm>
@@ -40,6 +41,9 @@ constexpr std::array kWorkerFields = std::to_array<ListFieldDecl>({
     {"DSW_PRATE", ValueKind::Int16, 2, kBothLayouts, kOptional, "پورسانتاژ", {}, false, {14, 53, 0}},
     {"DSW_JOB", ValueKind::String, 6, kLayout1Only, kRequired, "كد شغل", {}, false, {22, 45, 0}},
     {"PER_NATCOD", ValueKind::String, 10, kLayout1Only, kRequired, "كد ملي", {}, false, {1, 73, kFrozen}},
+    {"DSW_INC", ValueKind::Int64, 12, kWhenInFile, kOptional, "پايه سنوات روزانه", {}, false, {8, 0, 0}},
+    {"DSW_SPOUSE", ValueKind::Int64, 12, kWhenInFile, kOptional, "حق تاهل", {}, false, {10, 0, 0}},
+    {"DSW_BIME20", ValueKind::Int64, 12, kWhenInFile, kOptional, "سهم كارفرما", {}, false, {13, 0, kReadOnlyCell}},
 });
 
 constexpr std::array kHeaderFields = std::to_array<ListFieldDecl>({
@@ -66,9 +70,13 @@ constexpr std::array kHeaderFields = std::to_array<ListFieldDecl>({
     {"DSK_PRATE", ValueKind::Int16, 2, kBothLayouts, kOptional, "پورسانتاژ", {}, false, {21, 0, kRightJustifiedLabel}},
     {"DSK_BIMH", ValueKind::Int64, 12, kLayout1Only, kOptional, "حق بيمه مشاغل 4%", {}, false, {22, 0, 0}},
     {"MON_PYM", ValueKind::String, 3, kLayout1Only, kOptional, "رديف پيمان", {}, false, {23, 0, 0}},
+    {"DSK_INC", ValueKind::Int64, 12, kWhenInFile, kOptional, "جمع پايه سنوات", {}, false, {13, 0, 0}},
+    {"DSK_SPOUSE", ValueKind::Int64, 12, kWhenInFile, kOptional, "جمع حق تاهل", {}, false, {14, 0, 0}},
+    {"DSK_TBIM20", ValueKind::Int64, 12, kWhenInFile, kOptional, "جمع سهم كارفرما 20%", {}, false, {18, 0, 0}},
 });
 
 bool inLayout(const ListFieldDecl& decl, ListLayout layout) {
+    if (decl.presence == kWhenInFile) return false;
     return layout == ListLayout::Layout1 || decl.presence == kBothLayouts;
 }
 
@@ -100,6 +108,14 @@ std::vector<LayoutField> layoutFields(ListLayout layout, ListTable table) {
     return fields;
 }
 
+std::vector<LayoutField> todaysColumns(ListTable table) {
+    std::vector<LayoutField> fields;
+    for (const ListFieldDecl& decl : listFieldDecls(table)) {
+        if (decl.presence == kWhenInFile) fields.push_back(resolve(decl, ListLayout::Layout1));
+    }
+    return fields;
+}
+
 std::vector<std::string_view> layout1OnlyFields(ListTable table) {
     std::vector<std::string_view> names;
     for (const ListFieldDecl& decl : listFieldDecls(table)) {
@@ -110,6 +126,7 @@ std::vector<std::string_view> layout1OnlyFields(ListTable table) {
 
 std::vector<LayoutField> gridPlacementOrder(ListTable table) {
     std::vector<LayoutField> fields = layoutFields(ListLayout::Layout1, table);
+    for (const LayoutField& column : todaysColumns(table)) fields.push_back(column);
     std::stable_sort(fields.begin(), fields.end(),
                      [](const LayoutField& a, const LayoutField& b) { return a.grid.position < b.grid.position; });
     return fields;
@@ -126,7 +143,7 @@ int frozenWorkerColumns() {
 
 bool layoutHasField(ListLayout layout, ListTable table, std::string_view field) {
     for (const ListFieldDecl& decl : listFieldDecls(table)) {
-        if (decl.name == field) return inLayout(decl, layout);
+        if (decl.name == field) return decl.presence == kWhenInFile || inLayout(decl, layout);
     }
     return true;
 }

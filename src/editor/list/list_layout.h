@@ -13,6 +13,8 @@
 namespace editor {
 
 // Layout 1 is the current one; layout 0 lacks DSW_BDATE, DSW_JOB, PER_NATCOD, DSK_BIMH, MON_PYM.
+// Lists handed in today carry more columns (the seniority base, the marriage allowance, the
+// employer's share per row): either layout declares them, and a table has them when its file does.
 enum class ListLayout { Layout0 = 0, Layout1 = 1 };
 
 enum class ListTable { Header, Worker };
@@ -20,7 +22,8 @@ enum class ListTable { Header, Worker };
 // The value kinds a list field has: text of 8-bit characters, or a signed integer.
 enum class ValueKind { String, Int16, Int32, Int64 };
 
-enum class Presence : std::uint8_t { kBothLayouts, kLayout1Only };
+// kWhenInFile: a column of today's lists, part of either layout where the list's file has it.
+enum class Presence : std::uint8_t { kBothLayouts, kLayout1Only, kWhenInFile };
 enum class Requirement : std::uint8_t { kOptional, kRequired, kRequiredInLayout0 };
 
 // Flags of a field's place in the window.
@@ -30,7 +33,9 @@ enum GridFlag : unsigned {
     kRightJustifiedLabel = 4,  // header grid: the row label is right-justified
 };
 
-// Worker grid: column number from the first; header grid: row number from the top.
+// Worker grid: column number from the first; header grid: row number from the top. Fields of one
+// position keep their declared order, so a column of today's lists (declared last) takes the
+// position of the one it follows.
 struct GridPlacement {
     int position = 0;
     int width = 0;  // pixels; 0 means the grid's default for the field
@@ -65,14 +70,19 @@ struct LayoutField {
 // Every field of a table in declared order, both layouts together.
 std::span<const ListFieldDecl> listFieldDecls(ListTable table);
 
-// The fields a layout declares for a table, in declared order.
+// The fields a layout declares for a table, in declared order; the columns of today's lists apart.
 std::vector<LayoutField> layoutFields(ListLayout layout, ListTable table);
+
+// The columns of today's lists that a table of either layout declares when its file has them,
+// in declared order. Their kind is how the editor treats them; the file's column decides how they
+// are stored (DSW_SPOUSE is a number also where the template keeps it as text).
+std::vector<LayoutField> todaysColumns(ListTable table);
 
 // The fields of a table that only layout 1 has (so their columns or rows are shown only then).
 std::vector<std::string_view> layout1OnlyFields(ListTable table);
 
 // The fields of a table in the order of their grid columns (worker) or rows (header), with
-// layout 1's labels; the fields that layout 0 lacks are included.
+// layout 1's labels; the fields that layout 0 lacks and the columns of today's lists are included.
 std::vector<LayoutField> gridPlacementOrder(ListTable table);
 
 // Frozen columns of the worker grid: the leading columns that carry kFrozen.
@@ -94,8 +104,8 @@ inline constexpr CopiedFromHeader kCopiedFromHeader[] = {
     {"DSW_LISTNO", "DSK_LISTNO"},
 };
 
-// Whether a layout has the field: a declared field when the layout declares it; any other field
-// (the optional columns of today's lists) whenever the file has it.
+// Whether a layout has the field: a declared field when the layout declares it; the columns of
+// today's lists, and any field the layouts do not know, whenever the file has it.
 bool layoutHasField(ListLayout layout, ListTable table, std::string_view field);
 
 // The layout's name as the table objects carry it ("DSKWOR1", "DSKKAR0" ...).

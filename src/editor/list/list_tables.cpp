@@ -13,6 +13,18 @@ namespace editor {
 
 namespace {
 
+// The value kind a column of today's lists is read with: its own integer kind, or a number in
+// text. A column of another kind takes the declared kind, and binding says what is wrong.
+ValueKind kindOfColumn(const LayoutField& decl, const dataset::FieldDef& column) {
+    switch (column.dataType) {
+        case dataset::ftString: return ValueKind::String;
+        case dataset::ftSmallint:
+        case dataset::ftInteger: return ValueKind::Int32;
+        case dataset::ftLargeint: return ValueKind::Int64;
+        default: return decl.kind;
+    }
+}
+
 std::unique_ptr<dataset::Field> createField(const LayoutField& decl) {
     const std::string name(decl.name);
     switch (decl.kind) {
@@ -46,7 +58,20 @@ void declareListTable(dataset::DbfTable& table, ListLayout layout, ListTable whi
     }
 }
 
-void fitTextFieldsToFile(dataset::DbfTable& table, ListLayout layout, ListTable which) {
+bool isNumberText(const dataset::Field& field) {
+    if (field.dataType() != dataset::ftString) return false;
+    for (const LayoutField& decl : todaysColumns(ListTable::Worker))
+        if (decl.name == field.fieldName()) return decl.kind != ValueKind::String;
+    for (const LayoutField& decl : todaysColumns(ListTable::Header))
+        if (decl.name == field.fieldName()) return decl.kind != ValueKind::String;
+    return false;
+}
+
+void fitFieldsToFile(dataset::DbfTable& table, ListLayout layout, ListTable which, const TextHooks& hooks) {
+    const std::vector<LayoutField> todays = todaysColumns(which);
+    for (const LayoutField& decl : todays) {
+        if (dataset::Field* field = table.findField(decl.name)) table.removeField(*field);
+    }
     const std::vector<LayoutField> fields = layoutFields(layout, which);
     for (const LayoutField& decl : fields) {
         if (decl.kind != ValueKind::String) continue;
@@ -65,6 +90,17 @@ void fitTextFieldsToFile(dataset::DbfTable& table, ListLayout layout, ListTable 
         const dataset::FieldDef* column = defs.find(decl.name);
         if (field == nullptr || column == nullptr || column->dataType != dataset::ftString) continue;
         if (column->size > decl.width) field->setSize(column->size);
+    }
+    for (LayoutField decl : todays) {
+        const dataset::FieldDef* column = defs.find(decl.name);
+        if (column == nullptr) continue;
+        const bool numberText = decl.kind != ValueKind::String && column->dataType == dataset::ftString;
+        decl.kind = kindOfColumn(decl, *column);
+        decl.width = column->size;
+        dataset::Field& field = table.addField(createField(decl));
+        field.setDisplayLabel(std::string(decl.label));
+        field.setRequired(decl.required);
+        if (numberText) field.onSetText = hooks.numberTextSetText;
     }
 }
 

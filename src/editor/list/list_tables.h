@@ -8,13 +8,14 @@
 
 namespace editor {
 
-// The text hooks of the list fields: display and input of the Iran System fields, and input of
-// the other text fields (dates apart).
+// The text hooks of the list fields: display and input of the Iran System fields, input of the
+// other text fields (dates apart), and input of a number kept in a text column.
 struct TextHooks {
     dataset::Field::GetTextHandler iranSystemGetText;
     dataset::Field::SetTextHandler iranSystemSetText;
     dataset::Field::SetTextHandler plainSetText;
     dataset::Field::SetTextHandler dateSetText;
+    dataset::Field::SetTextHandler numberTextSetText;
 };
 
 // Level of a table the list tables would create; on open the level comes from the file.
@@ -24,11 +25,18 @@ inline constexpr int kListTableLevel = 4;
 // shared access, and the declared fields in declared order (replacing any it had).
 void declareListTable(dataset::DbfTable& table, ListLayout layout, ListTable which, const TextHooks& hooks);
 
-// Called on a closed table before it opens. A string field whose column in the file is wider
-// than declared takes the file's width, so that nothing stored is cut on screen or on the next
-// save (lists from other programs carry 10-character insurance numbers and 100-character names);
-// otherwise the declared width is put back, and a narrower column narrows it when binding. A file
-// whose columns cannot be read is left for the open to report.
-void fitTextFieldsToFile(dataset::DbfTable& table, ListLayout layout, ListTable which);
+// Called on a closed table before it opens, to fit its fields to the file's columns.
+// A string field whose column in the file is wider than declared takes the file's width, so that
+// nothing stored is cut on screen or on the next save (lists from other programs carry
+// 10-character insurance numbers and 100-character names); otherwise the declared width is put
+// back, and a narrower column narrows it when binding.
+// The columns of today's lists are declared when the file has them, as fields of the kind their
+// column presents (a 32- or 64-bit integer, or text holding a number, which is edited as a number
+// and stored as text again), and dropped when an earlier file had them and this one has not.
+// A file whose columns cannot be read is left for the open to report.
+void fitFieldsToFile(dataset::DbfTable& table, ListLayout layout, ListTable which, const TextHooks& hooks);
+
+// Whether the field keeps a number in a text column (the template's DSW_SPOUSE).
+bool isNumberText(const dataset::Field& field);
 
 }  // namespace editor

@@ -50,6 +50,11 @@ RowRule rowRuleFor(std::string_view fieldName) {
     return RowRule::None;
 }
 
+std::string valueDoesNotFit(std::string_view label, std::int64_t value, int width) {
+    return std::to_string(value) + " در «" + std::string(label) + "» جا نمي شود؛ اين ستون " + std::to_string(width) +
+           " رقم دارد";
+}
+
 bool isPersianDateText(std::string_view text) {
     try {
         return calendar::tryStrToPersianDate(text);

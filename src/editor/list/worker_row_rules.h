@@ -3,7 +3,9 @@
 // Which rule a field runs is a table keyed by the exact field name.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "editor/list/record_snapshot.h"
@@ -32,6 +34,9 @@ inline constexpr std::string_view kInvalidDate = "تاريخ اشتباه است
 inline constexpr std::string_view kIranianNationality = "ايراني";
 inline constexpr std::string_view kSexFemale = "زن";
 inline constexpr std::string_view kSexMale = "مرد";
+// A number the list's column cannot hold: "{value} در «{label}» جا نمي شود؛ اين ستون {width} رقم دارد".
+std::string valueDoesNotFit(std::string_view label, std::int64_t value, int width);
+
 // How a date field stores its date.
 inline constexpr std::string_view kStoredDatePattern = "yyyyMMdd";
 

@@ -1,6 +1,8 @@
 // The two layouts as declared, and the table objects built from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -65,8 +67,18 @@ TEST(ListLayout, LayoutZeroDiffersInExactlyItsListedPoints) {
     for (const LayoutField& field : headerOne) EXPECT_FALSE(field.required) << field.name;
 }
 
+// The columns of each table in grid order, without the columns of today's lists.
+std::vector<LayoutField> withoutTodaysColumns(std::vector<LayoutField> fields, ListTable table) {
+    std::erase_if(fields, [&](const LayoutField& field) {
+        for (const LayoutField& today : todaysColumns(table))
+            if (today.name == field.name) return true;
+        return false;
+    });
+    return fields;
+}
+
 TEST(ListLayout, WorkerGridPlacesEveryFieldOnceWithTheFirstFourFrozen) {
-    const auto columns = gridPlacementOrder(ListTable::Worker);
+    const auto columns = withoutTodaysColumns(gridPlacementOrder(ListTable::Worker), ListTable::Worker);
     ASSERT_EQ(columns.size(), 27u);
     for (std::size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i].grid.position, static_cast<int>(i) + 1);
     EXPECT_EQ(columns[0].name, "PER_NATCOD");
@@ -75,19 +87,47 @@ TEST(ListLayout, WorkerGridPlacesEveryFieldOnceWithTheFirstFourFrozen) {
     EXPECT_EQ(columns[26].name, "DSW_LISTNO");
     EXPECT_EQ(columns[26].grid.width, 0) << "default width";
     EXPECT_EQ(frozenWorkerColumns(), 4);
-    int readOnly = 0;
-    for (const LayoutField& column : columns) {
-        if (column.grid.flags & kReadOnlyCell) {
-            ++readOnly;
-            EXPECT_EQ(column.name, "DSW_MASH");
-        }
-    }
-    EXPECT_EQ(readOnly, 1);
+    std::set<std::string_view> readOnly;
+    for (const LayoutField& column : gridPlacementOrder(ListTable::Worker))
+        if (column.grid.flags & kReadOnlyCell) readOnly.insert(column.name);
+    EXPECT_EQ(readOnly, (std::set<std::string_view>{"DSW_MASH", "DSW_BIME20"}));
     EXPECT_EQ(layout1OnlyFields(ListTable::Worker), (std::vector<std::string_view>{"DSW_BDATE", "DSW_JOB", "PER_NATCOD"}));
 }
 
+// Today's columns: optional, titled in the insurer's words, each placed right after the column
+// it belongs to, and part of no layout's fixed fields.
+TEST(ListLayout, TodaysColumnsStandAfterTheColumnsTheyBelongTo) {
+    struct Case {
+        ListTable table;
+        std::string_view field;
+        std::string_view label;
+        std::string_view follows;
+    };
+    const Case cases[] = {
+        {ListTable::Worker, "DSW_INC", "پايه سنوات روزانه", "DSW_ROOZ"},
+        {ListTable::Worker, "DSW_SPOUSE", "حق تاهل", "DSW_MAZ"},
+        {ListTable::Worker, "DSW_BIME20", "سهم كارفرما", "DSW_BIME"},
+        {ListTable::Header, "DSK_INC", "جمع پايه سنوات", "DSK_TMAH"},
+        {ListTable::Header, "DSK_SPOUSE", "جمع حق تاهل", "DSK_TMAZ"},
+        {ListTable::Header, "DSK_TBIM20", "جمع سهم كارفرما 20%", "DSK_TKOSO"},
+    };
+    for (const Case& c : cases) {
+        const auto order = gridPlacementOrder(c.table);
+        const auto at = std::find_if(order.begin(), order.end(), [&](const LayoutField& f) { return f.name == c.field; });
+        ASSERT_NE(at, order.end()) << c.field;
+        ASSERT_NE(at, order.begin());
+        EXPECT_EQ(std::prev(at)->name, c.follows) << c.field;
+        EXPECT_EQ(at->label, c.label);
+        EXPECT_FALSE(at->required) << c.field;
+        EXPECT_EQ(at->kind, ValueKind::Int64) << c.field;
+        for (const ListLayout layout : {ListLayout::Layout0, ListLayout::Layout1}) {
+            for (const LayoutField& fixed : layoutFields(layout, c.table)) EXPECT_NE(fixed.name, c.field);
+        }
+    }
+}
+
 TEST(ListLayout, HeaderGridRowsFollowTheDeclaredOrderWithRightJustifiedCountLabels) {
-    const auto rows = gridPlacementOrder(ListTable::Header);
+    const auto rows = withoutTodaysColumns(gridPlacementOrder(ListTable::Header), ListTable::Header);
     const auto declared = layoutFields(ListLayout::Layout1, ListTable::Header);
     ASSERT_EQ(rows.size(), declared.size());
     std::set<std::string_view> rightJustified;
@@ -115,7 +155,7 @@ TEST(ListLayout, TableObjectsCarryTheDeclaredFields) {
     const auto marker = [&hookCalled](int id) {
         return [&hookCalled, id](dataset::Field&, const std::string&) { hookCalled = id; };
     };
-    const TextHooks hooks{[](dataset::Field&, std::string&, bool) {}, marker(1), marker(2), marker(3)};
+    const TextHooks hooks{[](dataset::Field&, std::string&, bool) {}, marker(1), marker(2), marker(3), marker(4)};
     for (const Case& c : cases) {
         dataset::DbfTable table;
         declareListTable(table, c.layout, c.which, hooks);

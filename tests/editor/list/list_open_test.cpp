@@ -3,18 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
+#include "codecs/iran_system.h"
 #include "dataset/string_field.h"
+#include "editor/list/worker_row_rules.h"
 #include "list_test_support.h"
 
 namespace editor::test {
 namespace {
 
-std::vector<std::string> expectedGridCalls(bool layout1) {
+// The grid calls of an open: the parts only layout 1 has, then today's columns of the header and
+// of the worker table, shown where the file has them.
+std::vector<std::string> expectedGridCalls(bool layout1, const std::set<std::string>& todays = {}) {
     const std::string seen = layout1 ? " shown" : " hidden";
-    return {"worker-column DSW_BDATE" + seen, "worker-column DSW_JOB" + seen, "worker-column PER_NATCOD" + seen,
-            "header-row DSK_BIMH" + seen, "header-row MON_PYM" + seen};
+    std::vector<std::string> calls{"worker-column DSW_BDATE" + seen, "worker-column DSW_JOB" + seen,
+                                   "worker-column PER_NATCOD" + seen, "header-row DSK_BIMH" + seen,
+                                   "header-row MON_PYM" + seen};
+    for (const char* field : {"DSK_INC", "DSK_SPOUSE", "DSK_TBIM20"})
+        calls.push_back(std::string("header-row ") + field + (todays.contains(field) ? " shown" : " hidden"));
+    for (const char* field : {"DSW_INC", "DSW_SPOUSE", "DSW_BIME20"})
+        calls.push_back(std::string("worker-column ") + field + (todays.contains(field) ? " shown" : " hidden"));
+    return calls;
 }
+
+const std::set<std::string> kTemplateColumns{"DSK_INC", "DSK_SPOUSE", "DSW_INC", "DSW_SPOUSE"};
 
 TEST(ListOpen, TheWorkerFileDecidesTheLayout) {
     for (const ListLayout layout : {ListLayout::Layout1, ListLayout::Layout0}) {
@@ -191,11 +204,106 @@ std::vector<std::string> recordTails(const std::string& path, int fromOffset) {
     return tails;
 }
 
-TEST(ListOpen, AListOfAnotherProgramOpensInLayoutOneAndKeepsItsExtraColumns) {
+// Lists as clerks hand them in today open in layout 1 with the columns their files carry; a list
+// without them opens as before, and a list opened after one with them does not keep them.
+TEST(ListOpen, TodaysListsOpenWithTheColumnsTheirFilesCarry) {
+    struct Case {
+        const char* fixture;  // nullptr: a generated list of layout 1 as declared
+        const char* headerName;
+        const char* workerName;
+        std::set<std::string> todays;
+        int workerFields;
+        int headerFields;
+        dataset::FieldType spouseType;  // how DSW_SPOUSE is stored
+    };
+    const Case cases[] = {
+        {"list-1404-template-layout", "DSKKAR00.DBF", "DSKWOR00.DBF", kTemplateColumns, 29, 25, dataset::ftString},
+        {nullptr, "DSKKAR00.DBF", "DSKWOR00.DBF", {}, 27, 23, dataset::ftUnknown},
+        {"list-1403-insurer-program-layout", "dskkar00.dbf", "dskwor00.dbf",
+         {"DSK_INC", "DSK_SPOUSE", "DSK_TBIM20", "DSW_INC", "DSW_SPOUSE", "DSW_BIME20"}, 30, 26, dataset::ftLargeint},
+        {"list-other-program", "DSKKAR00.DBF", "DSKWOR00.DBF", kTemplateColumns, 29, 25, dataset::ftString},
+        {"list-empty-template", "dskkar00.dbf", "dskwor00.dbf", kTemplateColumns, 29, 25, dataset::ftString},
+    };
+    GridRecorder grids;
+    ListDocument document(&grids);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture != nullptr ? c.fixture : "generated");
+        TempFolder folder;
+        if (c.fixture != nullptr) copyFixture(folder, c.fixture);
+        else writeSampleList(folder.folder(), {.workers = 2});
+        grids.calls.clear();
+        document.closeListTables();
+        document.openList(folder.folder(), c.headerName, c.workerName);
+        ASSERT_EQ(document.layout(), ListLayout::Layout1);
+        EXPECT_EQ(grids.calls, expectedGridCalls(true, c.todays));
+        dataset::DbfTable& worker = document.DSKWOR1;
+        dataset::DbfTable& header = document.DSKKAR1;
+        EXPECT_EQ(worker.fieldCount(), c.workerFields);
+        EXPECT_EQ(header.fieldCount(), c.headerFields);
+        EXPECT_EQ(worker.findField("DSW_KOSO"), nullptr) << "kept as stored, not shown";
+        const dataset::Field* spouse = worker.findField("DSW_SPOUSE");
+        EXPECT_EQ(spouse != nullptr ? spouse->dataType() : dataset::ftUnknown, c.spouseType);
+        if (const dataset::Field* seniority = worker.findField("DSW_INC")) {
+            EXPECT_EQ(seniority->dataType(), dataset::ftLargeint);
+            EXPECT_EQ(seniority->displayLabel(), "پايه سنوات روزانه");
+            EXPECT_FALSE(seniority->required());
+        }
+        if (worker.recordCount() > 0) {
+            // The first row's amounts as the file's own reader sees them.
+            const std::string path = folder.file(c.workerName);
+            for (const char* field : {"DSW_INC", "DSW_SPOUSE"}) {
+                if (worker.findField(field) == nullptr) continue;
+                EXPECT_EQ(std::to_string(worker.fieldByName(field).asLargeInt()),
+                          trimBlanks(readStoredValue(path, 0, field)))
+                    << field;
+            }
+        }
+    }
+}
+
+// A number kept in a text column is typed as a number, Persian digits too, and stored as the
+// column's text of it; what is no number, or does not fit the column, is refused and the field
+// keeps what it had.
+TEST(ListOpen, ANumberKeptAsTextIsEditedAsANumber) {
     TempFolder folder;
     copyFixture(folder, "list-other-program");
-    // The worker file's extra DSW_INC (N12) and DSW_SPOUSE (C10) fill the last 22 bytes of a
-    // record, the header's DSK_INC and DSK_SPOUSE (N12 each) the last 24.
+    ListDocument document;
+    document.openList(folder.folder(), "DSKKAR00.DBF", "DSKWOR00.DBF");
+    dataset::DbfTable& worker = document.DSKWOR1;
+    dataset::Field& spouse = worker.fieldByName("DSW_SPOUSE");
+    worker.edit();
+    spouse.setText("۴۵۰۰۰۰۰");
+    EXPECT_EQ(spouse.asLargeInt(), 4500000);
+    struct Refused {
+        const char* typed;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {"12345678901", "12345678901 در «حق تاهل» جا نمي شود؛ اين ستون 10 رقم دارد"},
+        {"4.5", "'4.5' is not a valid value for field 'حق تاهل'"},
+        {"abc", "'abc' is not a valid value for field 'حق تاهل'"},
+    };
+    for (const Refused& r : refused) {
+        try {
+            spouse.setText(r.typed);
+            ADD_FAILURE() << r.typed << " was taken";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), r.message);
+        }
+        EXPECT_EQ(spouse.asLargeInt(), 4500000) << r.typed;
+    }
+    worker.post();
+    const std::string path = folder.file("DSKWOR00.DBF");
+    EXPECT_EQ(readStoredValue(path, 0, "DSW_SPOUSE"), "4500000") << "left-aligned text, as the column keeps it";
+    const auto record = recordTails(path, 0)[0];
+    EXPECT_EQ(record.substr(record.size() - 10), "4500000   ");
+}
+
+TEST(ListOpen, AListOfAnotherProgramOpensInLayoutOneAndKeepsItsOwnBytes) {
+    TempFolder folder;
+    copyFixture(folder, "list-other-program");
+    // The worker file's DSW_INC (N12) and DSW_SPOUSE (C10) fill the last 22 bytes of a record, the
+    // header's DSK_INC and DSK_SPOUSE (N12 each) the last 24.
     const std::string workerPath = folder.file("DSKWOR00.DBF");
     const std::string headerPath = folder.file("DSKKAR00.DBF");
     const auto workerSize = recordTails(workerPath, 0)[0].size();
@@ -207,11 +315,13 @@ TEST(ListOpen, AListOfAnotherProgramOpensInLayoutOneAndKeepsItsExtraColumns) {
     ListDocument document(&grids);
     document.openList(folder.folder(), "DSKKAR00.DBF", "DSKWOR00.DBF");
     ASSERT_EQ(document.layout(), ListLayout::Layout1);
-    EXPECT_EQ(grids.calls, expectedGridCalls(true));
+    EXPECT_EQ(grids.calls, expectedGridCalls(true, kTemplateColumns));
     dataset::DbfTable& worker = document.DSKWOR1;
-    EXPECT_EQ(worker.fieldCount(), 27) << "extra columns are not shown";
+    EXPECT_EQ(worker.fieldCount(), 29);
     EXPECT_EQ(worker.recordCount(), 3);
     EXPECT_EQ(worker.fieldByName("DSW_FNAME").displayText(), "علي");
+    // Its joined alef after reh reads as the same word.
+    EXPECT_EQ(worker.fieldByName("DSW_NAT").displayText(), "ايراني");
 
     worker.last();
     worker.edit();
@@ -219,6 +329,7 @@ TEST(ListOpen, AListOfAnotherProgramOpensInLayoutOneAndKeepsItsExtraColumns) {
     worker.fieldByName("DSW_FNAME").setText("رضا");
     worker.post();
     EXPECT_EQ(readStoredValue(workerPath, 2, "DSW_MAZ"), "4500000");
+    EXPECT_EQ(readStoredValue(workerPath, 2, "DSW_FNAME"), codecs::unicodeToIranSystem("رضا"));
 
     EXPECT_EQ(recordTails(workerPath, static_cast<int>(workerSize) - 22), workerExtras);
     EXPECT_EQ(recordTails(headerPath, static_cast<int>(headerSize) - 24), headerExtras);

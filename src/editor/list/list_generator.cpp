@@ -116,7 +116,7 @@ FieldValues sampleHeader(Dice& dice, const SampleListOptions& options) {
 }
 
 FieldValues sampleWorker(Dice& dice, const SampleListOptions& options, const FieldValues& header,
-                         std::set<std::string>& insuranceNumbers) {
+                         std::set<std::string>& insuranceNumbers, std::set<std::string>& nationalCodes) {
     FieldValues w;
     w["DSW_ID"] = header.at("DSK_ID");
     w["DSW_YY"] = number(storedYear(options));
@@ -145,7 +145,11 @@ FieldValues sampleWorker(Dice& dice, const SampleListOptions& options, const Fie
     if (options.layout == ListLayout::Layout1) {
         w["DSW_BDATE"] = plain(birth);
         w["DSW_JOB"] = plain(std::string(occupation.jobCode));
-        w["PER_NATCOD"] = plain(nationalCode(dice));
+        // No two workers share a national code, however long the list.
+        std::string code;
+        do code = nationalCode(dice);
+        while (!nationalCodes.insert(code).second);
+        w["PER_NATCOD"] = plain(code);
     }
 
     const int monthLength = workerMonthLength(options.month, options.year);
@@ -237,8 +241,9 @@ ListContents generateSampleList(const SampleListOptions& options) {
     ListContents list;
     list.header = sampleHeader(dice, options);
     std::set<std::string> insuranceNumbers;
+    std::set<std::string> nationalCodes;
     list.workers.reserve(static_cast<std::size_t>(options.workers));
-    for (int i = 0; i < options.workers; ++i) list.workers.push_back(sampleWorker(dice, options, list.header, insuranceNumbers));
+    for (int i = 0; i < options.workers; ++i) list.workers.push_back(sampleWorker(dice, options, list.header, insuranceNumbers, nationalCodes));
     setHeaderTotals(list);
     return list;
 }

@@ -1,15 +1,20 @@
 // Finding forbidden characters in decoded text and in stored bytes.
 #include "editor/list/forbidden_characters.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "codecs/code_page.h"
+#include "codecs/iran_system.h"
 
 namespace editor {
 
 namespace {
 
 constexpr std::string_view kForbiddenMarks = "\"'<>&";
+// What the quick look looks for besides the bytes below 0x20: the marks, and DEL.
+constexpr std::string_view kLookedForBytes = "\"'<>&\x7F";
 
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
@@ -54,18 +59,53 @@ std::optional<std::string> firstForbiddenCharacter(std::string_view utf8) {
     return std::nullopt;
 }
 
-ForbiddenBytes::ForbiddenBytes(unsigned codePage) : m_codePage(codePage) {
-    for (int byte = 0; byte < 256; ++byte) {
+ForbiddenBytes::ForbiddenBytes(Decoder decode, unsigned codePage) : m_decode(decode), m_codePage(codePage) {
+    for (int byte = 1; byte < 256; ++byte) {
         const char stored = static_cast<char>(byte);
         m_forbidden[static_cast<std::size_t>(byte)] =
-            firstForbiddenCharacter(codecs::decodeCodePage(std::string_view(&stored, 1), codePage)).has_value();
+            firstForbiddenCharacter(m_decode(std::string_view(&stored, 1), m_codePage)).has_value();
     }
+}
+
+ForbiddenBytes ForbiddenBytes::ofCodePage(unsigned codePage) { return ForbiddenBytes(codecs::decodeCodePage, codePage); }
+
+ForbiddenBytes ForbiddenBytes::ofIranSystem() {
+    return ForbiddenBytes([](std::string_view stored, unsigned) { return codecs::iranSystemToUnicode(stored); }, 0);
+}
+
+bool ForbiddenBytes::coveredByQuickLook() const {
+    for (int byte = 0; byte < 256; ++byte) {
+        const bool lookedFor = byte < 0x20 || kLookedForBytes.find(static_cast<char>(byte)) != std::string_view::npos;
+        if (m_forbidden[static_cast<std::size_t>(byte)] && !lookedFor) return false;
+    }
+    return true;
+}
+
+bool mayHoldForbiddenBytes(std::string_view bytes) {
+    // Sixteen bytes at a time, compared all at once (the compiler's vector types).
+    using Bytes16 = unsigned char __attribute__((vector_size(16)));
+    constexpr std::size_t kStep = sizeof(Bytes16);
+    std::size_t i = 0;
+    for (; i + kStep <= bytes.size(); i += kStep) {
+        Bytes16 x;
+        std::memcpy(&x, bytes.data() + i, kStep);
+        auto hit = x < 0x20;
+        for (const char looked : kLookedForBytes) hit |= x == static_cast<unsigned char>(looked);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hit, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) return true;
+    }
+    for (; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x20 || kLookedForBytes.find(bytes[i]) != std::string_view::npos) return true;
+    }
+    return false;
 }
 
 std::optional<std::string> ForbiddenBytes::firstIn(std::string_view stored) const {
     for (const char byte : stored) {
         if (m_forbidden[static_cast<unsigned char>(byte)])
-            return firstForbiddenCharacter(codecs::decodeCodePage(std::string_view(&byte, 1), m_codePage));
+            return firstForbiddenCharacter(m_decode(std::string_view(&byte, 1), m_codePage));
     }
     return std::nullopt;
 }

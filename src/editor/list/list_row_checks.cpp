@@ -119,21 +119,25 @@ ListPeriod checkHeaderRow(const ListTableReader& header, const BelongsToList& be
 
     if (columnOf(kListMonth) >= 0 && !period.month)
         sink(makeFinding(ListMonthInvalid, std::nullopt, kListMonth, {numberText(month)}));
-    const ForbiddenBytes forbidden(shownCodePage());
+    const ForbiddenBytes shownText = ForbiddenBytes::ofCodePage(shownCodePage());
+    const ForbiddenBytes iranSystemText = ForbiddenBytes::ofIranSystem();
     for (const ListFieldDecl& decl : listFieldDecls(ListTable::Header)) {
         const int column = columnOf(decl.name);
         if (column < 0 || !header.isTextColumn(column)) continue;
-        const std::string_view stored = header.text(column);
-        const std::optional<std::string> found =
-            decl.iranSystem ? firstForbiddenCharacter(codecs::iranSystemToUnicode(stored)) : forbidden.firstIn(stored);
-        if (found) sink(makeFinding(ForbiddenCharacter, std::nullopt, decl.name, {decl.label, *found}));
+        const ForbiddenBytes& forbidden = decl.iranSystem ? iranSystemText : shownText;
+        if (const std::optional<std::string> found = forbidden.firstIn(header.text(column)))
+            sink(makeFinding(ForbiddenCharacter, std::nullopt, decl.name, {decl.label, *found}));
     }
     return period;
 }
 
 WorkerRowChecks::WorkerRowChecks(const ListTableReader& header, const ListTableReader& workers,
                                  const BelongsToList& belongs, const ListPeriod& period)
-    : m_period(period) {
+    : m_period(period),
+      m_isIranian({kIranianNationality}),
+      m_isSex({kSexMale, kSexFemale}),
+      m_forbiddenShown(ForbiddenBytes::ofCodePage(shownCodePage())),
+      m_forbiddenIranSystem(ForbiddenBytes::ofIranSystem()) {
     const auto columnOf = [&](std::string_view field) {
         return belongs(field, ListTable::Worker) ? workers.column(field) : -1;
     };
@@ -141,7 +145,6 @@ WorkerRowChecks::WorkerRowChecks(const ListTableReader& header, const ListTableR
         const int column = columnOf(decl.name);
         if (column >= 0 && workers.isTextColumn(column)) m_texts.push_back({decl.name, column, decl.iranSystem});
     }
-    m_decoded.resize(m_texts.size());
     for (const DateRule& rule : kDateRules) {
         const int column = columnOf(rule.field);
         if (column >= 0) m_dates.push_back({rule.field, column, rule.ifBlank});
@@ -165,49 +168,65 @@ WorkerRowChecks::WorkerRowChecks(const ListTableReader& header, const ListTableR
     }
     for (const RepeatRule& rule : kRepeatRules) {
         const int column = columnOf(rule.field);
-        if (column >= 0) m_repeats.push_back({rule.field, column, rule.kind, {}});
+        if (column < 0) continue;
+        m_repeats.push_back({rule.field, column, rule.kind, {}});
+        m_repeats.back().seen.reserve(static_cast<std::size_t>(workers.recordCount()));
     }
     m_amounts = AmountColumns{columnOf("DSW_DD"),  columnOf("DSW_ROOZ"), columnOf("DSW_INC"),
                               columnOf("DSW_MAH"), columnOf("DSW_MAZ"),  columnOf("DSW_MASH"),
                               columnOf("DSW_TOTL"), columnOf("DSW_BIME"), columnOf("DSW_SPOUSE")};
     m_nationalCode = columnOf(kNationalCode);
-    m_nationality = textIndex(kNationality);
-    m_sex = textIndex(kSex);
-    m_firstName = textIndex(kFirstName);
-    m_familyName = textIndex(kFamilyName);
+    m_nationality = column(kNationality);
+    m_sex = column(kSex);
+    m_firstName = column(kFirstName);
+    m_familyName = column(kFamilyName);
     if (m_period.year) m_minimumWage = minimumDailyWage(*m_period.year);
-    m_forbiddenBytes.emplace(shownCodePage());
+    m_quickLook = m_forbiddenShown.coveredByQuickLook() && m_forbiddenIranSystem.coveredByQuickLook();
 }
 
-int WorkerRowChecks::textIndex(std::string_view field) const {
-    for (std::size_t i = 0; i < m_texts.size(); ++i) {
-        if (m_texts[i].field == field) return static_cast<int>(i);
+int WorkerRowChecks::column(std::string_view field) const {
+    for (const TextColumn& text : m_texts) {
+        if (text.field == field) return text.column;
     }
     return -1;
 }
 
-const std::string* WorkerRowChecks::decoded(int textIndex) const {
-    return textIndex < 0 ? nullptr : &m_decoded[static_cast<std::size_t>(textIndex)];
+bool WorkerRowChecks::DecodedIs::operator()(std::string_view stored) {
+    for (const auto& [seen, accepted] : m_seen) {
+        if (seen == stored) return accepted;
+    }
+    const std::string text = decoded(stored);
+    bool accepted = false;
+    for (std::string_view value : m_accepted) accepted = accepted || text == value;
+    // A column of many distinct texts is no column of a few values; it is decoded every time.
+    constexpr std::size_t kMostRemembered = 32;
+    if (m_seen.size() < kMostRemembered) m_seen.emplace_back(std::string(stored), accepted);
+    return accepted;
+}
+
+std::string WorkerRowChecks::DecodedIs::decoded(std::string_view stored) {
+    return std::string(trimBlanks(codecs::iranSystemToUnicode(stored)));
 }
 
 void WorkerRowChecks::check(const ListTableReader& workers, int recNo, const FindingReport& sink) {
     m_found.clear();
-    for (std::size_t i = 0; i < m_texts.size(); ++i) {
-        if (m_texts[i].iranSystem) m_decoded[i] = codecs::iranSystemToUnicode(workers.text(m_texts[i].column));
-    }
+    for (const RepeatColumn& repeat : m_repeats) repeat.seen.prefetch(trimBlanks(workers.text(repeat.column)));
     checkTexts(workers);
-    checkIdentity(workers, recNo);
+    checkIdentity(workers);
     checkDates(workers);
     checkAgainstHeader(workers);
     checkAmounts(workers);
+    checkRepeats(workers, recNo);
     if (m_found.empty()) return;
 
+    // The names are decoded only for a row that has something to show.
     std::string name;
     for (const int part : {m_firstName, m_familyName}) {
-        const std::string* value = decoded(part);
-        if (value == nullptr || trimBlanks(*value).empty()) continue;
+        if (part < 0) continue;
+        const std::string value = DecodedIs::decoded(workers.text(part));
+        if (value.empty()) continue;
         if (!name.empty()) name.push_back(' ');
-        name.append(trimBlanks(*value));
+        name.append(value);
     }
     for (Finding& finding : m_found) {
         finding.row = recNo;
@@ -221,18 +240,17 @@ void WorkerRowChecks::report(FindingKind kind, std::string_view field, std::init
 }
 
 void WorkerRowChecks::checkTexts(const ListTableReader& workers) {
-    for (std::size_t i = 0; i < m_texts.size(); ++i) {
-        const TextColumn& text = m_texts[i];
-        const std::optional<std::string> found = text.iranSystem ? firstForbiddenCharacter(m_decoded[i])
-                                                                 : m_forbiddenBytes->firstIn(workers.text(text.column));
-        if (found) report(ForbiddenCharacter, text.field, {fieldLabel(text.field), *found});
+    if (m_quickLook && !mayHoldForbiddenBytes(workers.record())) return;
+    for (const TextColumn& text : m_texts) {
+        const ForbiddenBytes& forbidden = text.iranSystem ? m_forbiddenIranSystem : m_forbiddenShown;
+        if (const std::optional<std::string> found = forbidden.firstIn(workers.text(text.column)))
+            report(ForbiddenCharacter, text.field, {fieldLabel(text.field), *found});
     }
 }
 
-void WorkerRowChecks::checkIdentity(const ListTableReader& workers, int recNo) {
+void WorkerRowChecks::checkIdentity(const ListTableReader& workers) {
     // Only an Iranian worker's national code has a check digit the insurer knows.
-    if (m_nationalCode >= 0 && decoded(m_nationality) != nullptr &&
-        trimBlanks(*decoded(m_nationality)) == kIranianNationality) {
+    if (m_nationalCode >= 0 && m_nationality >= 0 && m_isIranian(workers.text(m_nationality))) {
         const std::string_view code = trimBlanks(workers.text(m_nationalCode));
         if (code.empty()) {
             report(NationalCodeMissing, kNationalCode, {});
@@ -244,15 +262,16 @@ void WorkerRowChecks::checkIdentity(const ListTableReader& workers, int recNo) {
         const std::string_view value = trimBlanks(workers.text(filled.column));
         if (value.empty() || (filled.zerosAreBlank && isAllZeros(value))) report(filled.ifBlank, filled.field, {});
     }
+    if (m_sex >= 0 && !m_isSex(workers.text(m_sex)))
+        report(SexInvalid, kSex, {DecodedIs::decoded(workers.text(m_sex))});
+}
+
+void WorkerRowChecks::checkRepeats(const ListTableReader& workers, int recNo) {
     for (RepeatColumn& repeat : m_repeats) {
         const std::string_view value = trimBlanks(workers.text(repeat.column));
         if (value.empty() || isAllZeros(value)) continue;
-        const auto [first, isNew] = repeat.firstRow.try_emplace(std::string(value), recNo);
-        if (!isNew) report(repeat.kind, repeat.field, {shown(value), std::to_string(first->second)});
-    }
-    if (const std::string* sex = decoded(m_sex)) {
-        const std::string_view value = trimBlanks(*sex);
-        if (value != kSexMale && value != kSexFemale) report(SexInvalid, kSex, {value});
+        if (const std::optional<int> first = repeat.seen.firstRowOf(value, recNo))
+            report(repeat.kind, repeat.field, {shown(value), std::to_string(*first)});
     }
 }
 
@@ -331,7 +350,7 @@ void WorkerRowChecks::checkAmounts(const ListTableReader& workers) {
         report(TotalBelowInsurable, "DSW_TOTL", {text(total), text(insurable)});
 
     if (c.insuredShare >= 0 && c.insurable >= 0) {
-        const ListSum expected = divideRoundHalfEven128(insurable * kInsuredSharePercent, 100);
+        const ListSum expected = listShare(workers.number(c.insurable).valueOrZero(), kInsuredSharePercent);
         if (insuredShare != expected) report(InsuredShareMismatch, "DSW_BIME", {text(insuredShare), text(expected)});
     }
     if (c.monthly >= 0 && c.daily >= 0 && c.days >= 0) {

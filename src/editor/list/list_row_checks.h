@@ -10,13 +10,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "editor/list/forbidden_characters.h"
 #include "editor/list/list_findings.h"
 #include "editor/list/list_layout.h"
 #include "editor/list/list_table_reader.h"
+#include "editor/list/repeated_codes.h"
 
 namespace editor {
 
@@ -73,8 +74,20 @@ private:
         std::string_view field;
         int column;
         FindingKind kind;
-        // The first row of each code seen; the only thing a pass keeps that grows with the list.
-        std::unordered_map<std::string, int> firstRow;
+        RepeatedCodes seen;
+    };
+    // Whether a short Iran System text decodes to one of some values. Such a column holds few
+    // distinct texts (the sexes, the nationalities), so each is decoded once.
+    class DecodedIs {
+    public:
+        DecodedIs(std::initializer_list<std::string_view> accepted) : m_accepted(accepted) {}
+        bool operator()(std::string_view stored);
+        // The stored text as decoded and trimmed.
+        static std::string decoded(std::string_view stored);
+
+    private:
+        std::vector<std::string_view> m_accepted;
+        std::vector<std::pair<std::string, bool>> m_seen;
     };
     // The columns of the row's days and amounts; -1 for one the list lacks.
     struct AmountColumns {
@@ -89,11 +102,12 @@ private:
         int spouse = -1;
     };
 
-    int textIndex(std::string_view field) const;
-    const std::string* decoded(int textIndex) const;
+    int column(std::string_view field) const;
     void report(FindingKind kind, std::string_view field, std::initializer_list<std::string_view> details);
     void checkTexts(const ListTableReader& workers);
-    void checkIdentity(const ListTableReader& workers, int recNo);
+    void checkIdentity(const ListTableReader& workers);
+    // Last, so that the look-ups asked for first have had time to arrive.
+    void checkRepeats(const ListTableReader& workers, int recNo);
     void checkDates(const ListTableReader& workers);
     void checkAgainstHeader(const ListTableReader& workers);
     void checkAmounts(const ListTableReader& workers);
@@ -106,15 +120,18 @@ private:
     std::vector<FilledColumn> m_filled;
     std::vector<RepeatColumn> m_repeats;
     AmountColumns m_amounts;
+    // Columns of the texts the rules read; -1 for one the list lacks.
     int m_nationalCode = -1;
-    // Indexes into m_texts of the texts the rules read decoded; -1 for one the list lacks.
     int m_nationality = -1;
     int m_sex = -1;
     int m_firstName = -1;
     int m_familyName = -1;
-    std::optional<ForbiddenBytes> m_forbiddenBytes;
-    // The row's decoded Iran System texts, by the index of their text column; refilled per row.
-    std::vector<std::string> m_decoded;
+    DecodedIs m_isIranian;
+    DecodedIs m_isSex;
+    ForbiddenBytes m_forbiddenShown;
+    ForbiddenBytes m_forbiddenIranSystem;
+    // A record the quick look passes has no forbidden character in any text.
+    bool m_quickLook = false;
     // What the row's rules found, before the row's number and worker name go on.
     std::vector<Finding> m_found;
 };

@@ -46,13 +46,14 @@ constexpr auto kAllTotals = [] {
     return all;
 }();
 
-// round(amount × percent / 100), halves to even, without any amount overflowing.
-ListSum share(std::int64_t amount, int percent) {
-    const ListSum product = static_cast<ListSum>(amount) * percent;
-    return divideRoundHalfEven128(product, 100);
-}
-
 }  // namespace
+
+// Without any amount overflowing; 128-bit division only for amounts no list column holds.
+ListSum listShare(std::int64_t amount, int percent) {
+    constexpr std::int64_t kWithoutOverflow = std::int64_t{1} << 56;
+    if (amount > -kWithoutOverflow && amount < kWithoutOverflow) return roundedRatio(amount, percent, 100);
+    return divideRoundHalfEven128(static_cast<ListSum>(amount) * percent, 100);
+}
 
 std::span<const HeaderTotal> headerTotals() { return kAllTotals; }
 
@@ -99,7 +100,7 @@ void TotalsCounter::addRow(const ListTableReader& workers) {
             case TotalOf::SumOfProducts:
                 counting.sum += static_cast<ListSum>(value) * workers.number(counting.factorColumn).valueOrZero();
                 break;
-            case TotalOf::SumOfShares: counting.sum += share(value, counting.total->percent); break;
+            case TotalOf::SumOfShares: counting.sum += listShare(value, counting.total->percent); break;
         }
     }
 }

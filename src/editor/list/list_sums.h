@@ -44,6 +44,9 @@ std::span<const HeaderTotal> headerTotals();
 // A whole list's total: 128 bits, so that no list, however damaged, makes a sum wrap around.
 using ListSum = __int128;
 
+// round(amount × percent / 100), each row's share as the insurer rounds it (halves to even).
+ListSum listShare(std::int64_t amount, int percent);
+
 std::string listSumText(ListSum value);
 
 // A header total as counted from the rows, beside what the header holds.

@@ -46,6 +46,15 @@ ListTableReader::ListTableReader(const std::string& path) : m_file(std::make_uni
     m_file->setBufferAhead(true);
     m_recordCount = m_file->recordCount();
     m_record.assign(static_cast<std::size_t>(m_file->recordSize()), ' ');
+    const dbf::DbfFieldDefs& defs = m_file->fieldDefs();
+    for (int i = 0; i < defs.count(); ++i) {
+        const dbf::DbfFieldDef& def = defs[i];
+        const bool text = def.fieldType() == dbf::ftString || def.fieldType() == dbf::ftFixedChar;
+        const bool digits = def.nativeFieldType() == 'N' || def.nativeFieldType() == 'F';
+        m_columns.push_back({def.offset(), def.size(), text, digits});
+    }
+    m_numbers.resize(m_columns.size());
+    m_numbersOf.assign(m_columns.size(), 0);
 }
 
 ListTableReader::~ListTableReader() {
@@ -64,13 +73,10 @@ int ListTableReader::column(std::string_view name) const {
     return -1;
 }
 
-bool ListTableReader::isTextColumn(int column) const {
-    if (column < 0) return false;
-    const dbf::FieldType type = m_file->fieldDefs()[column].fieldType();
-    return type == dbf::ftString || type == dbf::ftFixedChar;
-}
+bool ListTableReader::isTextColumn(int column) const { return column >= 0 && m_columns[static_cast<std::size_t>(column)].text; }
 
 bool ListTableReader::read(int recNo) {
+    ++m_reads;
     if (recNo < 1 || recNo > m_recordCount) return false;
     if (m_file->readRecord(recNo, m_record.data()) != static_cast<int>(m_record.size())) return false;
     return m_record[0] != '*';
@@ -78,13 +84,44 @@ bool ListTableReader::read(int recNo) {
 
 std::string_view ListTableReader::text(int column) const {
     if (column < 0) return {};
-    const dbf::DbfFieldDef& def = m_file->fieldDefs()[column];
-    return withoutPadding(std::string_view(m_record.data() + def.offset(), static_cast<std::size_t>(def.size())));
+    const Column& c = m_columns[static_cast<std::size_t>(column)];
+    return withoutPadding(std::string_view(m_record.data() + c.offset, static_cast<std::size_t>(c.size)));
 }
 
 NumberCell ListTableReader::number(int column) const {
     if (column < 0) return {};
-    if (isTextColumn(column)) return numberFromText(text(column));
+    const auto index = static_cast<std::size_t>(column);
+    if (m_numbersOf[index] != m_reads) {
+        m_numbers[index] = readNumber(column);
+        m_numbersOf[index] = m_reads;
+    }
+    return m_numbers[index];
+}
+
+NumberCell ListTableReader::readNumber(int column) const {
+    const Column& c = m_columns[static_cast<std::size_t>(column)];
+    if (c.text) return numberFromText(text(column));
+    if (c.numberText) {
+        // The usual case is read here: blanks, an optional minus, up to eighteen digits, blanks.
+        // Anything else (a fraction, an exponent) is left to the engine, which reads numbers as
+        // the dataset shows them.
+        const char* p = m_record.data() + c.offset;
+        const char* const end = p + c.size;
+        while (p < end && *p == ' ') ++p;
+        if (p == end) return {};
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* const digits = p;
+        std::int64_t magnitude = 0;
+        constexpr std::ptrdiff_t kMostDigits = 18;
+        while (p < end && *p >= '0' && *p <= '9' && p - digits < kMostDigits) magnitude = magnitude * 10 + (*p++ - '0');
+        const bool someDigits = p > digits;
+        while (p < end && (*p == ' ' || *p == '\0')) ++p;
+        if (p == end && someDigits) return {NumberCell::Kind::Number, negative ? -magnitude : magnitude};
+        std::int64_t value = 0;
+        if (!m_file->getFieldData(column, dbf::ftLargeint, m_record.data(), &value, false)) return {};
+        return {NumberCell::Kind::Number, value};
+    }
     const dbf::DbfFieldDef& def = m_file->fieldDefs()[column];
     switch (def.fieldType()) {
         case dbf::ftSmallint: {

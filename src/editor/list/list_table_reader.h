@@ -46,14 +46,29 @@ public:
     // The record read last: a text column's stored bytes without the blanks (and NULs) that pad
     // it at either end; empty for a column of -1.
     std::string_view text(int column) const;
+    // The whole record image read last.
+    std::string_view record() const { return {m_record.data(), m_record.size()}; }
     // A numeric column's value, or a text column holding a number in decimal digits (some lists
     // keep amounts in text columns).
     NumberCell number(int column) const;
 
 private:
+    struct Column {
+        int offset;
+        int size;
+        bool text;
+        bool numberText;  // a number written as digits (N and F columns)
+    };
+    NumberCell readNumber(int column) const;
+
     std::unique_ptr<dbf::DbfFile> m_file;
+    std::vector<Column> m_columns;
     std::vector<char> m_record;
     int m_recordCount = 0;
+    // Numbers of the record read last, each read once: by column, and the read they belong to.
+    mutable std::vector<NumberCell> m_numbers;
+    mutable std::vector<std::uint64_t> m_numbersOf;
+    std::uint64_t m_reads = 0;
 };
 
 }  // namespace editor

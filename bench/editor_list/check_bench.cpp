@@ -1,0 +1,110 @@
+// Speed of the whole-list check on a generated list of 100 000 workers in the insurer's 1403+
+// template layout, beside the engine reading the same worker file in the same run: every record
+// read (the plain scan), and every field of every record decoded as well. The check runs whole (as
+// the command-line tool runs it) and a slice of rows at a time (as the window runs it, the files
+// opened again for every slice). The heap the check still holds at the end of its pass is
+// reported per worker: the national codes and insurance numbers it has seen, which it keeps for
+// finding repeated ones, and nothing else that grows with the list.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbf/dbf_file.h"
+#include "editor/list/list_check.h"
+#include "editor/list/list_generator.h"
+#include "support/bench_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWorkers = 100'000;
+
+// The generated list, made once; both paths.
+const editor::ListFiles& listFiles() {
+    static const editor::ListFiles files = [] {
+        const fs::path folder = bench_support::benchFolder() / "check";
+        fs::create_directory(folder);
+        editor::writeSampleList(folder.string() + "/", {.columns = editor::ListColumns::Template1403,
+                                                         .workers = kWorkers,
+                                                         .seed = 1404,
+                                                         .year = 1404,
+                                                         .month = 7});
+        return editor::ListFiles{(folder / "DSKKAR00.DBF").string(), (folder / "DSKWOR00.DBF").string()};
+    }();
+    return files;
+}
+
+void setRowCounters(benchmark::State& state) {
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kWorkers) * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+
+void scanWorkerFile(benchmark::State& state, bool decode) {
+    const std::string& path = listFiles().workerPath;
+    std::vector<char> text(256);
+    for (auto _ : state) {
+        dbf::DbfFile file;
+        file.setFileName(path);
+        file.setMode(dbf::pfReadOnly);
+        file.open();
+        file.setBufferAhead(true);
+        std::vector<char> record(static_cast<std::size_t>(file.recordSize()));
+        const int count = file.recordCount();
+        const int fields = file.fieldDefs().count();
+        std::int64_t sum = 0;
+        for (int n = 1; n <= count; ++n) {
+            file.readRecord(n, record.data());
+            sum += record[0];
+            if (!decode) continue;
+            for (int i = 0; i < fields; ++i) {
+                const dbf::FieldType type = file.fieldDefs()[i].fieldType();
+                std::int64_t value = 0;  // large enough for every numeric kind
+                sum += file.getFieldData(i, type, record.data(), type == dbf::ftString ? text.data() : static_cast<void*>(&value),
+                                         false);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        file.close();
+    }
+    setRowCounters(state);
+}
+
+void BM_EngineScan(benchmark::State& state) { scanWorkerFile(state, false); }
+void BM_EngineScanDecodingEveryField(benchmark::State& state) { scanWorkerFile(state, true); }
+
+void checkList(benchmark::State& state, int rowsPerSlice) {
+    const editor::ListFiles& files = listFiles();
+    std::size_t findings = 0;
+    double keptPerWorker = 0;
+    for (auto _ : state) {
+        // Reading the heap's figures walks the heap: not part of the time.
+        state.PauseTiming();
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        state.ResumeTiming();
+        editor::ListCheck check(files, editor::ListLayout::Layout1, editor::CheckScope::WholeList,
+                                [&](const editor::Finding&) { ++findings; });
+        while (!check.advance(rowsPerSlice)) {
+        }
+        state.PauseTiming();
+        keptPerWorker = static_cast<double>(mallinfo2().uordblks - heapBefore) / kWorkers;
+        state.ResumeTiming();
+    }
+    setRowCounters(state);
+    state.counters["findings"] = static_cast<double>(findings) / static_cast<double>(state.iterations());
+    state.counters["heap B/worker"] = keptPerWorker;
+}
+
+void BM_CheckWhole(benchmark::State& state) { checkList(state, kWorkers); }
+void BM_CheckInSlicesOf2000(benchmark::State& state) { checkList(state, 2000); }
+
+BENCHMARK(BM_EngineScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineScanDecodingEveryField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckInSlicesOf2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

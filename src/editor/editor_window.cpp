@@ -99,7 +99,9 @@ void EditorWindow::createComponents() {
     pVertical = new QFrame(this);
     pVertical->setObjectName(QStringLiteral("pVertical"));
     pVertical->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    pVertical->setFixedWidth(kVerticalPanelWidth);
+    // The panel was designed for Tahoma; with a wider font it is as much wider, so that the
+    // header's values fit its value column as they did.
+    pVertical->setFixedWidth(fittedColumnWidth(kVerticalPanelWidth, font()));
 
     pVerticalTop = new QWidget(pVertical);
     pVerticalTop->setObjectName(QStringLiteral("pVerticalTop"));
@@ -167,7 +169,7 @@ void EditorWindow::createComponents() {
     sdbgK->setConfirmDelete(true);
     sdbgK->setCancelOnExit(true);
     sdbgK->setRows(headerGridRows());
-    sdbgK->setLabelColumnWidth(kHeaderLabelWidth);
+    sdbgK->setLabelColumnWidth(fittedColumnWidth(kHeaderLabelWidth, font()));
     sdbgK->setErrorHandler(showError);
     sdbgK->onKeyDown = [this](QWidget& sender, int& key, Qt::KeyboardModifiers shift) {
         runGuarded([&] { sdbgKKeyDown(sender, key, shift); });
@@ -248,8 +250,17 @@ void EditorWindow::openListFiles() {
         return;
     case PairingStatus::Paired:
         m_document.openList(outcome.pair.folder, outcome.pair.headerName, outcome.pair.workerName);
+        fitWorkerColumnsToTheirValues();
         return;
     }
+}
+
+// Numbers, dates and codes show whole: each column at least as wide as the widest value its
+// column in the opened file holds.
+void EditorWindow::fitWorkerColumnsToTheirValues() {
+    const dataset::DataSet* workers = m_document.dsDSKWOR.dataSet();
+    if (workers == nullptr || !workers->active()) return;
+    for (const auto& [name, digits] : workerValueDigits(*workers)) sdbgW->setColumnValueDigits(name, digits);
 }
 
 // ---- the panel

@@ -50,6 +50,7 @@ private:
     void sdbgKAdvDrawDataCell(QWidget& sender, const grids::GridCell& cell, grids::DrawCellParams& params);
 
     void openListFiles();
+    void fitWorkerColumnsToTheirValues();
     void createComponents();
     void placePinButtons();
 

@@ -1,6 +1,9 @@
 // Grid columns and rows from the placement tables of the two list layouts.
 #include "editor/list_grid_columns.h"
 
+#include "dataset/dbf_table.h"
+#include "dataset/field.h"
+#include "dbf/field_def.h"
 #include "editor/list/list_layout.h"
 #include "editor/list/worker_row_rules.h"
 
@@ -39,6 +42,35 @@ std::vector<grids::FieldColumn> workerGridColumns(const QFont& font) {
         columns.push_back(std::move(column));
     }
     return columns;
+}
+
+std::vector<std::pair<QString, int>> workerValueDigits(const dataset::DataSet& workers) {
+    // Characters of the widest value of each integer kind, its sign included.
+    constexpr int kInt16Chars = 6;
+    constexpr int kInt32Chars = 11;
+    constexpr int kInt64Chars = 20;
+    const auto* table = dynamic_cast<const dataset::DbfTable*>(&workers);
+    const dbf::DbfFieldDefs* stored = table != nullptr ? table->dbfFieldDefs() : nullptr;
+    std::vector<std::pair<QString, int>> digits;
+    for (const LayoutField& declared : gridPlacementOrder(ListTable::Worker)) {
+        if (declared.iranSystem) continue;
+        const dataset::Field* field = workers.findField(std::string(declared.name));
+        if (field == nullptr) continue;
+        int chars = 0;
+        if (declared.kind == ValueKind::String) {
+            chars = field->size();
+        } else {
+            chars = declared.kind == ValueKind::Int16 ? kInt16Chars : declared.kind == ValueKind::Int32 ? kInt32Chars : kInt64Chars;
+            for (int i = 0; stored != nullptr && i < stored->count(); ++i) {
+                const dbf::DbfFieldDef& def = (*stored)[i];
+                const bool numberText = def.nativeFieldType() == 'N' || def.nativeFieldType() == 'F';
+                if (numberText && QString::fromStdString(def.fieldName()).compare(fieldName(declared.name), Qt::CaseInsensitive) == 0)
+                    chars = def.size();
+            }
+        }
+        digits.emplace_back(fieldName(declared.name), chars);
+    }
+    return digits;
 }
 
 std::vector<grids::FieldColumn> headerGridRows() {

@@ -6,7 +6,12 @@
 
 #include <QFont>
 
+#include <utility>
 #include <vector>
+
+namespace dataset {
+class DataSet;
+}
 
 namespace editor {
 
@@ -19,6 +24,11 @@ std::vector<grids::FieldColumn> workerGridColumns(const QFont& font);
 // pixels, whose digits are 6 pixels wide; fonts with wider digits (DejaVu Sans where Tahoma is
 // not installed) get proportionally wider columns, so that a national code or a date still fits.
 int fittedColumnWidth(int designedWidth, const QFont& font);
+
+// The digits each worker column of numbers, dates and codes must show whole in the open worker
+// table: a number column's width in the file (so a wider column of another program's layout
+// gets a wider grid column), a text column's size; Persian text columns are left out.
+std::vector<std::pair<QString, int>> workerValueDigits(const dataset::DataSet& workers);
 
 // Rows of sdbgK from top to bottom, labels from the fields' display labels.
 std::vector<grids::FieldColumn> headerGridRows();

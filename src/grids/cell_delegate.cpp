@@ -2,6 +2,8 @@
 // written, keys go to the host first, and losing the focus to another control writes the text.
 #include "grids/cell_delegate.h"
 
+#include "grids/column_fit.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
@@ -153,7 +155,7 @@ bool CellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
     const QString text = index.data(Qt::DisplayRole).toString();
-    const int room = option.rect.width() - 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int room = cellTextRoom(option.rect.width(), view);
     if (!text.isEmpty() && option.fontMetrics.horizontalAdvance(text) > room) {
         QToolTip::showText(event->globalPos(), text, view);
     } else {

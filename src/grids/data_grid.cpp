@@ -17,6 +17,7 @@
 #include "dataset/field.h"
 #include "dialogs/rtl_message_dlg.h"
 #include "grids/cell_text.h"
+#include "grids/column_fit.h"
 #include "grids/data_grid_view.h"
 #include "grids/find_dialog.h"
 #include "grids/grid_actions.h"
@@ -197,21 +198,39 @@ QStringList DataGrid::visualColumnOrder() const {
     return names;
 }
 
-void DataGrid::applyColumnSettings() {
+// A column is as wide as it was set, or as its field's values need when it was not; never
+// narrower than its title broken onto the header's two lines, nor than the digits it must show.
+int DataGrid::fittedColumnWidth(int column) const {
     const QFontMetrics metrics(m_view->font());
     const QHeaderView* header = m_view->horizontalHeader();
+    const FieldColumn& c = m_model->column(column);
+    const QString title = m_model->headerData(column, Qt::Horizontal).toString();
+    int width = c.width();
+    if (width <= 0) {
+        const Field* field = m_model->fieldAt(column);
+        width = field != nullptr ? displayChars(*field) * metrics.averageCharWidth() + 8 : 64;
+    }
+    const QFontMetrics titleMetrics(header->font());
+    width = std::max({width, titleWidthOnLines(titleMetrics, title, kTitleLines, header), header->minimumSectionSize()});
+    if (c.valueDigits() > 0) width = std::max(width, digitsCellWidth(metrics, c.valueDigits(), m_view));
+    return width;
+}
+
+void DataGrid::setColumnValueDigits(const QString& fieldName, int digits) {
+    const int index = columnIndex(fieldName);
+    if (index < 0) return;
+    m_model->changeColumn(index, [&](FieldColumn& c) { c.setValueDigits(digits); });
+    m_view->setColumnWidth(index, fittedColumnWidth(index));
+}
+
+void DataGrid::applyColumnSettings() {
+    const QFontMetrics metrics(m_view->font());
+    // The frozen view's titles take the main view's height.
+    QHeaderView* titles = m_view->horizontalHeader();
+    titles->setMinimumHeight(titleHeightOnLines(titles->fontMetrics(), kTitleLines, titles));
     for (int i = 0; i < m_model->columnCount(); ++i) {
-        const FieldColumn& c = m_model->column(i);
-        m_view->setColumnHidden(i, !c.visible());
-        int width = c.width();
-        if (width <= 0) {
-            const QString title = m_model->headerData(i, Qt::Horizontal).toString();
-            const int titleWidth = metrics.horizontalAdvance(title) + 12;
-            const Field* field = m_model->fieldAt(i);
-            const int dataWidth = field != nullptr ? displayChars(*field) * metrics.averageCharWidth() + 8 : 64;
-            width = std::max({titleWidth, dataWidth, header->minimumSectionSize()});
-        }
-        m_view->setColumnWidth(i, width);
+        m_view->setColumnHidden(i, !m_model->column(i).visible());
+        m_view->setColumnWidth(i, fittedColumnWidth(i));
     }
     // Room in the row indicator for the marker and seven-digit record numbers.
     const int markerWidth = std::max(metrics.height() * 2 / 3, 8);

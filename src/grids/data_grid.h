@@ -55,6 +55,10 @@ public:
     void setColumnVisible(const QString& fieldName, bool visible);
     int columnWidth(const QString& fieldName) const;
     void setColumnWidth(const QString& fieldName, int width);
+    // The column shows at least this many digits whole (widened to them now and when rebuilt).
+    void setColumnValueDigits(const QString& fieldName, int digits);
+    // Titles are broken between their words onto this many lines rather than widen a column.
+    static constexpr int kTitleLines = 2;
     // Field names in the order the user sees the columns (after moving them by drag).
     QStringList visualColumnOrder() const;
 
@@ -136,6 +140,7 @@ private:
     void followDataSetRow(int row);
     void focusColumn(int column);
     void applyColumnSettings();
+    int fittedColumnWidth(int column) const;
     void syncFrozenColumns();
     void writePendingEdits();
     void closeEditors(bool commit);

@@ -41,6 +41,8 @@ DataGridView::DataGridView(DataGrid& grid, bool frozen, QWidget* parent)
     horizontalHeader()->setMouseTracking(true);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // Titles wrap onto the header's lines; none is cut short with an ellipsis.
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
     // Narrow designed widths (a two-digit month) must hold whatever the font's widest glyph.
     horizontalHeader()->setMinimumSectionSize(8);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

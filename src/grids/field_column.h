@@ -30,6 +30,11 @@ public:
     int width() const { return m_width; }
     void setWidth(int width) { m_width = width; }
 
+    // Digits the column shows whole at least (a date's eight, an amount's column width); 0: none.
+    // The column is widened to them, whatever its width.
+    int valueDigits() const { return m_valueDigits; }
+    void setValueDigits(int digits) { m_valueDigits = digits; }
+
     bool visible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
 
@@ -53,6 +58,7 @@ private:
     Qt::Alignment m_titleAlignment;
     Qt::Alignment m_alignment;
     int m_width = -1;
+    int m_valueDigits = 0;
     bool m_visible = true;
     bool m_readOnly = false;
     int m_editorLength = 0;

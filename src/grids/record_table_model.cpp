@@ -529,7 +529,11 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
                 return c.fieldName();
             }
             case Qt::TextAlignmentRole:
-                return QVariant::fromValue(c.titleAlignment() ? c.titleAlignment() : Qt::Alignment(Qt::AlignLeading | Qt::AlignVCenter));
+            {
+                // Long titles are broken between their words rather than cut.
+                const Qt::Alignment alignment = c.titleAlignment() ? c.titleAlignment() : Qt::AlignLeading | Qt::AlignVCenter;
+                return static_cast<int>(alignment) | Qt::TextWordWrap;
+            }
             default: return {};
         }
     }

@@ -33,6 +33,7 @@ VerticalDataGrid::VerticalDataGrid(QWidget* parent)
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(8);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
@@ -56,7 +57,10 @@ VerticalDataGrid::VerticalDataGrid(QWidget* parent)
     m_model->onEditingEnded = [this] { m_delegate->discardOpenEditor(); };
     m_model->onRowsReset = [this] { applyRowSettings(); };
     m_model->onValuesChanged = [this] { fitRows(); };
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fitRows(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        fitValueColumn();
+        fitRows();
+    });
     connect(qApp, &QApplication::focusChanged, this, &VerticalDataGrid::onFocusChanged);
 }
 
@@ -101,6 +105,18 @@ void VerticalDataGrid::applyRowSettings() {
             break;
         }
     }
+}
+
+// The value column takes what the label column leaves of the grid: neither is cut at the grid's
+// edge, nor hidden behind a scroll bar.
+void VerticalDataGrid::fitValueColumn() {
+    const int rest = viewport()->width() - columnWidth(FieldRowsModel::kLabelColumn);
+    setColumnWidth(FieldRowsModel::kValueColumn, std::max(rest, horizontalHeader()->minimumSectionSize()));
+}
+
+void VerticalDataGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fitValueColumn();
 }
 
 // Every row as high as its wrapped label or value needs, at least one text line.

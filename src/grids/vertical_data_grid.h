@@ -71,6 +71,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // CellEditorHost
@@ -87,6 +88,7 @@ private:
     bool moveRow(bool forward);
     void applyRowSettings();
     void fitRows();
+    void fitValueColumn();
     void writePendingEdits();
     void onFocusChanged(QWidget* old, QWidget* now);
 

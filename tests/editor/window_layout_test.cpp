@@ -4,7 +4,9 @@
 #include "window_test_support.h"
 
 #include "dataset/data_set.h"
+#include "dataset/dbf_table.h"
 #include "dataset/field.h"
+#include "dbf/field_def.h"
 #include "grids/data_grid.h"
 #include "grids/data_grid_view.h"
 #include "grids/record_table_model.h"
@@ -17,7 +19,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 
@@ -55,17 +60,23 @@ TEST(WindowLayout, PanelOnTheLeftFoldsToItsButtonAndOpensToTheWidthItWasShownWit
     grids::VerticalDataGrid& header = open.header();
     grids::DataGrid& workers = open.workers();
     ASSERT_TRUE(panel && bar && pin && unpin);
+    // The design's 240 and 120 pixels were measured in Tahoma, whose digits are 6 pixels wide; with
+    // another font the panel is as much wider, so that the header's values still fit.
+    const double digit = QFontMetricsF(window.font()).horizontalAdvance(QLatin1Char('0'));
+    const int designed = qRound(240 * digit / 6.0);
 
-    EXPECT_EQ(panel->width(), 240);
+    EXPECT_EQ(panel->width(), designed);
     EXPECT_EQ(panel->x(), 0);  // the left edge
     EXPECT_EQ(workers.x(), panel->width());
-    EXPECT_EQ(workers.width(), window.width() - 240);
+    EXPECT_EQ(workers.width(), window.width() - designed);
     EXPECT_EQ(bar->height(), 26);
     EXPECT_TRUE(pin->isVisible());
     EXPECT_FALSE(unpin->isVisible());
     EXPECT_EQ(pin->geometry(), QRect(bar->width() - 2 - 18, 5, 18, 18));
     EXPECT_FALSE(pin->icon().isNull());
-    EXPECT_EQ(header.labelColumnWidth(), 120);
+    EXPECT_EQ(header.labelColumnWidth(), qRound(120 * digit / 6.0));
+    // The value column takes the rest: no label is cut at the panel's edge.
+    EXPECT_EQ(header.labelColumnWidth() + header.columnWidth(1), header.viewport()->width());
 
     QTest::mouseClick(pin, Qt::LeftButton);
     settle();
@@ -81,14 +92,15 @@ TEST(WindowLayout, PanelOnTheLeftFoldsToItsButtonAndOpensToTheWidthItWasShownWit
     header.setColumnWidth(1, 300);
     QTest::mouseClick(unpin, Qt::LeftButton);
     settle();
-    EXPECT_EQ(panel->width(), 240);
+    EXPECT_EQ(panel->width(), designed);
     EXPECT_TRUE(header.isVisible());
     EXPECT_TRUE(pin->isVisible());
     EXPECT_FALSE(unpin->isVisible());
-    EXPECT_EQ(header.columnWidth(0), 120);
-    EXPECT_EQ(header.columnWidth(1), 120);
-    EXPECT_EQ(header.labelColumnWidth(), 120);
-    EXPECT_EQ(workers.width(), window.width() - 240);
+    EXPECT_EQ(header.columnWidth(0), designed / 2);
+    EXPECT_EQ(header.labelColumnWidth(), designed / 2);
+    // Set to half as well, the value column still ends where the panel does.
+    EXPECT_EQ(header.columnWidth(1), header.viewport()->width() - designed / 2);
+    EXPECT_EQ(workers.width(), window.width() - designed);
 }
 
 TEST(WindowLayout, LayoutZeroHidesTheColumnsAndRowsOnlyLayoutOneHas) {
@@ -146,7 +158,9 @@ TEST(WindowLayout, WorkerColumnsHaveTheDesignedWidthsAndTheDerivedTotalIsReadOnl
     };
     // Designed for Tahoma's 6-pixel digits; as wide again as the grid's font needs.
     const double digit = QFontMetricsF(workers.font()).horizontalAdvance(QLatin1Char('0'));
-    for (const auto& [field, width] : widths) EXPECT_EQ(workers.columnWidth(field), qRound(width * digit / 6.0)) << field;
+    // A title or the digits a column must show may widen it further, never narrow it.
+    for (const auto& [field, width] : widths) EXPECT_GE(workers.columnWidth(field), qRound(width * digit / 6.0)) << field;
+    EXPECT_EQ(workers.columnWidth("DSW_OCP"), qRound(158 * digit / 6.0));
     // A national code and a date fit their columns whole.
     const QFontMetrics metrics(workers.font());
     EXPECT_LT(metrics.horizontalAdvance("0013542419"), workers.columnWidth("PER_NATCOD") - 4);
@@ -210,6 +224,100 @@ TEST(WindowLayout, TodaysColumnsStandBesideTheAmountsTheyBelongTo) {
     dataset::DataSet& headerTable = *header.dataSource()->dataSet();
     EXPECT_EQ(headerTable.fieldByName("DSK_INC").displayLabel(), "جمع پايه سنوات");
     EXPECT_EQ(headerTable.fieldByName("DSK_SPOUSE").displayLabel(), "جمع حق تاهل");
+}
+
+// Whether text drawn in a cell of a view, as the view's style draws item text, comes out whole:
+// drawn once as the view would (cut with an ellipsis when it does not fit) and once never cut,
+// the two pictures are the same.
+bool drawnWhole(const QAbstractItemView& view, const QString& text, QSize cell, Qt::Alignment alignment, bool wrap) {
+    const auto draw = [&](Qt::TextElideMode elide) {
+        QImage image(cell, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.rect = QRect(QPoint(0, 0), cell);
+        option.text = text;
+        option.font = view.font();
+        option.fontMetrics = QFontMetrics(view.font());
+        option.displayAlignment = alignment;
+        option.textElideMode = elide;
+        option.features = QStyleOptionViewItem::HasDisplay;
+        if (wrap) option.features |= QStyleOptionViewItem::WrapText;
+        option.direction = Qt::RightToLeft;
+        view.style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, &view);
+        return image;
+    };
+    return draw(Qt::ElideRight) == draw(Qt::ElideNone);
+}
+
+// Every value of a sample row, the widest number each column of digits can hold, every title and
+// every label of the header panel is read whole at the window's default size.
+TEST(WindowLayout, EveryValueTitleAndLabelIsReadWhole) {
+    SampleList list("layout1");
+    OpenWindow open(list.workerFile());
+    grids::DataGrid& workers = open.workers();
+    grids::DataGridView& view = *workers.view();
+    dataset::DataSet& table = open.workerTable();
+    QString widestDigit;
+    int widestAdvance = 0;
+    for (const QChar digit : QStringLiteral("0123456789"))
+        if (view.fontMetrics().horizontalAdvance(digit) > widestAdvance) {
+            widestAdvance = view.fontMetrics().horizontalAdvance(digit);
+            widestDigit = digit;
+        }
+    const QHeaderView& titles = *view.horizontalHeader();
+    const int titleMargin = view.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &titles);
+    int shown = 0;
+    for (int column = 0; column < workers.columnCount(); ++column) {
+        if (view.isColumnHidden(column)) continue;
+        ++shown;
+        const QString field = workers.model()->column(column).fieldName();
+        SCOPED_TRACE(field.toStdString());
+        const QSize cell(view.columnWidth(column), view.rowHeight(1));
+        const QModelIndex index = workers.model()->index(1, column);
+        const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        EXPECT_TRUE(drawnWhole(view, index.data().toString(), cell, alignment, false)) << index.data().toString().toStdString();
+        // The widest value the column's kind and width allow: its digits, for numbers, dates and codes.
+        const dataset::Field& f = table.fieldByName(field.toStdString());
+        const bool digits = f.dataType() != dataset::ftString || (field != "DSW_FNAME" && field != "DSW_LNAME" &&
+                                                                 field != "DSW_DNAME" && field != "DSW_IDPLC" &&
+                                                                 field != "DSW_SEX" && field != "DSW_NAT" && field != "DSW_OCP");
+        if (digits) {
+            // A number column holds as many characters as its width in the file.
+            int chars = f.size();
+            const dbf::DbfFieldDefs& stored = *dynamic_cast<dataset::DbfTable&>(table).dbfFieldDefs();
+            for (int i = 0; i < stored.count(); ++i)
+                if (stored[i].fieldName() == field.toStdString() && stored[i].nativeFieldType() == 'N') chars = stored[i].size();
+            ASSERT_GT(chars, 0);
+            EXPECT_TRUE(drawnWhole(view, widestDigit.repeated(chars), cell, alignment, false)) << chars << " digits";
+        }
+        // The title, broken onto the header's lines, fits its section.
+        const QString title = workers.model()->headerData(column, Qt::Horizontal).toString();
+        const QRect room(0, 0, view.columnWidth(column) - 2 * titleMargin, titles.height() - 2 * titleMargin);
+        const QRect needed = titles.fontMetrics().boundingRect(room, Qt::TextWordWrap, title);
+        EXPECT_LE(needed.width(), room.width()) << title.toStdString();
+        EXPECT_LE(needed.height(), room.height()) << title.toStdString();
+        // A long title is broken rather than widening its column to the title's length.
+        const int titleLength = titles.fontMetrics().horizontalAdvance(title);
+        if (titleLength > 200) EXPECT_LT(view.columnWidth(column), titleLength * 2 / 3) << title.toStdString();
+    }
+    EXPECT_EQ(shown, 27);
+
+    // The header panel: labels and values whole, inside the panel.
+    grids::VerticalDataGrid& header = open.header();
+    for (int row = 0; row < header.fieldRowCount(); ++row) {
+        if (header.isRowHidden(row)) continue;
+        for (int column : {0, 1}) {
+            const QModelIndex index = header.model()->index(row, column);
+            const QRect rect = header.visualRect(index);
+            EXPECT_GE(rect.left(), 0);
+            EXPECT_LE(rect.right(), header.viewport()->width() - 1);
+            const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+            EXPECT_TRUE(drawnWhole(header, index.data().toString(), rect.size(), alignment, true))
+                << index.data().toString().toStdString();
+        }
+    }
 }
 
 // The horizontal extent of the dark pixels inside a rectangle of an image, or an empty pair.

@@ -248,7 +248,10 @@ TEST_F(VerticalDataGridTest, RowsByFieldNameWithLabelsAlignmentAndVisibility) {
     grid->setColumnWidth(1, 90);
     grid->setLabelColumnWidth(90);
     EXPECT_EQ(grid->labelColumnWidth(), 90);
-    EXPECT_EQ(grid->columnWidth(1), 90);
+    // The value column takes the rest of the grid, whatever it was set to: nothing is cut at the
+    // edge or hidden behind a scroll bar.
+    EXPECT_EQ(grid->columnWidth(1), grid->viewport()->width() - 90);
+    EXPECT_EQ(grid->columnViewportPosition(0) + grid->columnWidth(0), grid->viewport()->width());
 }
 
 TEST_F(VerticalDataGridTest, AnEmptyTableShowsLabelsWithoutValuesToEdit) {

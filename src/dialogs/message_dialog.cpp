@@ -2,6 +2,7 @@
 // margin and size below is a number of font units, so the box keeps its proportions at any font.
 #include "dialogs/message_dialog.h"
 
+#include "dialogs/hot_key_button.h"
 #include "dialogs/hot_keys.h"
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/message_format.h"
@@ -288,7 +289,7 @@ void MessageDialog::build(MessageDialogWindow& window, const QString& msg, MsgDl
         int x = panel->width() - buttonsWidth - m.horzMargin;
         for (int i = 0; i < buttonCount; ++i) {
             const MsgDlgBtnInfo& info = buttonInfo(rawCaptions[static_cast<std::size_t>(i)].first);
-            auto* button = new QPushButton(captions[static_cast<std::size_t>(i)], panel);
+            auto* button = new HotKeyButton(captions[static_cast<std::size_t>(i)], panel);
             button->setObjectName(QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size())));
             button->setGeometry(x, m.vertSpacing, m.buttonWidth, m.buttonHeight);
             window.addButton(button, info.button, info.result);

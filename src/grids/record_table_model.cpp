@@ -236,7 +236,7 @@ void RecordTableModel::reconcile(bool contentChanged) {
 }
 
 // A new row shows where the dataset put it: at the end when appended, else before the row
-// that was current. It goes away when the insert ends, posted or cancelled.
+// that was current. Cancelled, it goes away; saved, it stays in its row as the new record.
 void RecordTableModel::placePendingRow(DataSet& ds) {
     if (ds.state() == dsInsert) {
         if (m_rows.hasPending()) return;
@@ -252,6 +252,17 @@ void RecordTableModel::placePendingRow(DataSet& ds) {
     }
     if (!m_rows.hasPending()) return;
     const int row = m_rows.pendingRow();
+    // Saved, the new row is the record the file appended last: it stays where it was typed
+    // (until the rows are read again) instead of jumping to the end.
+    const int posted = !ds.isEmpty() && ds.state() == dsBrowse ? ds.recNo() : 0;
+    if (posted > m_knownRecordCount && posted > m_rows.lastRecNo() && m_reader->readRow(posted, [] {})) {
+        m_rows.placePending(posted);
+        m_cache.remove(posted);
+        m_currentRow = row;
+        m_currentRecNo = posted;
+        repaintRow(row);
+        return;
+    }
     beginRemoveRows({}, row, row);
     m_rows.removePending();
     endRemoveRows();
@@ -264,8 +275,10 @@ void RecordTableModel::placePendingRow(DataSet& ds) {
 }
 
 // After a delete the row that was current is gone from browsing; one read of that record tells.
+// Once the table has been packed (fewer records than known) the records are numbered anew and
+// another number is no sign of a delete: the count is followed instead.
 void RecordTableModel::dropDeletedPreviousRow(DataSet& ds) {
-    if (ds.state() != dsBrowse || m_currentRecNo <= 0) return;
+    if (ds.state() != dsBrowse || m_currentRecNo <= 0 || ds.recordCount() < m_knownRecordCount) return;
     const int current = ds.isEmpty() ? -1 : ds.recNo();
     if (current == m_currentRecNo) return;
     const int row = m_rows.rowOf(m_currentRecNo);

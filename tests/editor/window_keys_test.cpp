@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 
+#include <map>
+
 namespace editor::test {
 namespace {
 
@@ -161,6 +163,44 @@ TEST_F(WindowKeys, EnterAndTabGoThroughTheCellsInReadingOrder) {
     EXPECT_EQ(grid().currentRow(), 1);
     EXPECT_EQ(currentField(), order.last());
     EXPECT_EQ(boxes.takeSeen(), SeenBoxes{});
+}
+
+// A new worker filled in with the keyboard alone, value and Enter in reading order: leaving its
+// last column writes it, it stays in the row where it was typed, and the caret is on the row
+// the key asked for.
+TEST_F(WindowKeys, NewWorkerTypedWithEnterIsSavedWhereItWasTyped) {
+    open();
+    const std::map<QString, QString> typed = {
+        {"PER_NATCOD", "0013542419"}, {"DSW_FNAME", u("علي")},      {"DSW_LNAME", u("رضايي")},
+        {"DSW_ID1", "12345678"},      {"DSW_DD", "30"},             {"DSW_ROOZ", "500000"},
+        {"DSW_DNAME", u("حسن")},      {"DSW_IDNO", "4567"},         {"DSW_IDATE", "1399/01/15"},
+        {"DSW_BDATE", "13700520"},    {"DSW_SEX", u("مرد")},        {"DSW_JOB", "311301"},
+    };
+    clickCell(grid(), 4, "DSW_LNAME");
+    const QString below = cellText(4, "DSW_LNAME");
+    pressKey(Qt::Key_Insert);
+    EXPECT_EQ(grid().currentRow(), 4);
+    EXPECT_EQ(currentField(), "PER_NATCOD");
+    for (const QString& field : readingOrder()) {
+        SCOPED_TRACE(field.toStdString());
+        ASSERT_EQ(currentField(), field);
+        if (const auto value = typed.find(field); value != typed.end()) typeText(value->second);
+        pressKey(Qt::Key_Return);
+        ASSERT_EQ(boxes.takeSeen(), SeenBoxes{});
+    }
+    EXPECT_EQ(win->workerTable().state(), dsBrowse);
+    EXPECT_EQ(cellText(4, "DSW_LNAME"), u("رضايي"));
+    EXPECT_EQ(cellText(5, "DSW_LNAME"), below);
+    EXPECT_EQ(grid().currentRow(), 5);
+    EXPECT_EQ(currentField(), readingOrder().first());
+    // In the file the new worker is the last record, counted in the header.
+    const Json after = readStoredList(list->folder());
+    ASSERT_EQ(after["workers"].size(), before["workers"].size() + 1);
+    EXPECT_EQ(after["workers"].back()["PER_NATCOD"], "0013542419");
+    EXPECT_EQ(after["workers"].back()["DSW_MAH"], 15000000);
+    EXPECT_EQ(grid().model()->index(4, 0).model()->headerData(4, Qt::Vertical).toString(),
+              QString::number(after["workers"].size()));
+    EXPECT_EQ(checkTotals(list->folder()), "consistent");
 }
 
 // Ctrl+F puts the caret into the search box; Esc there gives the grid the keys back.

@@ -155,7 +155,7 @@ TEST_F(DataGridTest, EscapeTakesBackTheCellFirstAndThenCancelsTheRow) {
     EXPECT_EQ(stored().size(), 3u);
 }
 
-TEST_F(DataGridTest, InsertKeyShowsANewRowInPlaceThatPostsAsTheFilesLastRecord) {
+TEST_F(DataGridTest, InsertKeyShowsANewRowInPlaceThatPostsAsTheFilesLastRecordAndStaysInPlace) {
     open(3);
     clickCell(*grid->view(), 1, kName);
     pressKey(Qt::Key_Insert);
@@ -175,12 +175,17 @@ TEST_F(DataGridTest, InsertKeyShowsANewRowInPlaceThatPostsAsTheFilesLastRecord) 
     ASSERT_EQ(stored().size(), 4u);
     EXPECT_EQ(stored()[3].name, "NEW");
     EXPECT_EQ(stored()[3].dd, "9");
-    EXPECT_EQ(column(kName), (QStringList{"A", "B", "C", "NEW"}));
-    EXPECT_EQ(recNoShown(3), "4");
-    // Down went on to the row that followed the new one.
+    // Saved, the row stays where it was typed, with its record number, and Down went on to the
+    // row that followed it; the rows were not read again for it.
+    EXPECT_EQ(column(kName), (QStringList{"A", "NEW", "B", "C"}));
+    EXPECT_EQ(recNoShown(1), "4");
     EXPECT_EQ(table->recNo(), 2);
-    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentRow(), 2);
     EXPECT_EQ(counts.scans, 1);
+    // Read again, the rows are in the file's order.
+    grid->reload();
+    EXPECT_EQ(column(kName), (QStringList{"A", "B", "C", "NEW"}));
+    EXPECT_EQ(grid->currentRow(), 1);
 }
 
 TEST_F(DataGridTest, InsertOnTheLastRowPutsTheNewRowBeforeItAndCancelReturnsToIt) {
@@ -315,22 +320,24 @@ TEST_F(DataGridTest, RowMapFollowsEditsInsertsDeletesAndPacksWithoutReadingTheTa
     pressKey(Qt::Key_Insert);
     typeText("N");
     pressKey(Qt::Key_Down);
-    EXPECT_EQ(column(kName), (QStringList{"A", "b2", "C", "D", "E", "N"}));
-    clickCell(*grid->view(), 2, kName);
+    // The new row stays where it was typed, and a pack keeps it there under its new number.
+    EXPECT_EQ(column(kName), (QStringList{"A", "b2", "N", "C", "D", "E"}));
+    clickCell(*grid->view(), 3, kName);
     pressKey(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(column(kName), (QStringList{"A", "b2", "D", "E", "N"}));
-    EXPECT_EQ((QStringList{recNoShown(0), recNoShown(4)}), (QStringList{"1", "5"}));
+    EXPECT_EQ(column(kName), (QStringList{"A", "b2", "N", "D", "E"}));
+    EXPECT_EQ((QStringList{recNoShown(0), recNoShown(2), recNoShown(4)}), (QStringList{"1", "5", "4"}));
     EXPECT_EQ(table->recNo(), 3);  // the row after the deleted one, renumbered by the pack
-    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentRow(), 3);
     pressKey(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(grid->currentRow(), 4);
     pressKey(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(column(kName), (QStringList{"A", "b2", "D", "E"}));
-    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_EQ(column(kName), (QStringList{"A", "b2", "N", "D"}));
+    EXPECT_EQ(grid->currentRow(), 2);  // the record after the deleted one is the new row
     pressKey(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(grid->currentRow(), 0);
     ASSERT_EQ(stored().size(), 4u);
     EXPECT_EQ(stored()[1].name, "b2");
+    EXPECT_EQ(stored()[3].name, "N");
     EXPECT_EQ(counts.scans, 1);
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }

@@ -5,6 +5,10 @@
 #include "editor/application_title.h"
 #include "editor/handler_guard.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace editor {
 
 namespace {
@@ -28,6 +32,17 @@ void initialiseApplication(QApplication& app) {
     QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationTitle.data(), qsizetype(kApplicationTitle.size())));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     app.setFont(dialogs::withPersianFamilies(QApplication::font()));
+    installPersianTranslations(app);
+}
+
+bool installPersianTranslations(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 }  // namespace editor

@@ -18,7 +18,13 @@ private:
     static char* s_argv[];
 };
 
-// Title, right-to-left layout and the Persian fonts, for the application object given.
+// Title, right-to-left layout, the Persian fonts and Qt's Persian texts, for the application
+// object given.
 void initialiseApplication(QApplication& app);
+
+// Loads Qt's own Persian texts (Debian's qt6-translations-l10n), so that Qt's dialogs and
+// buttons (the file dialog's Open, Cancel, Look in, File name ...) speak Persian; false when
+// they are not installed, and Qt's dialogs then speak English.
+bool installPersianTranslations(QCoreApplication& app);
 
 }  // namespace editor

@@ -2,6 +2,7 @@
 #include "editor/start_up.h"
 
 #include "editor/editor_window.h"
+#include "editor/last_list_folder.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -21,6 +22,8 @@ std::unique_ptr<QFileDialog> createListFileDialog() {
     dialog->setNameFilter(QString::fromUtf8(kDbfFilter));
     // Lists written elsewhere are often named dskwor00.dbf: match the pattern in any case.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    // Next month's list usually lies beside last month's.
+    if (const QString folder = lastListFolder(); !folder.isEmpty()) dialog->setDirectory(folder);
     return dialog;
 }
 
@@ -28,7 +31,9 @@ QString askForListFile() {
     const std::unique_ptr<QFileDialog> dialog = createListFileDialog();
     if (dialog->exec() != QDialog::Accepted) return {};
     const QStringList files = dialog->selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
+    if (files.isEmpty()) return {};
+    rememberListFolder(files.first());
+    return files.first();
 }
 
 int runStartUp() {

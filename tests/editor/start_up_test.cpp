@@ -1,6 +1,9 @@
 // The start of the program, offscreen: the file dialog's title and filter (offering .DBF in any
-// letter case), cancelling it ends the start without a window, and a chosen file leads to the
-// editor window, with the missing-partner box first when the partner is not there.
+// letter case), its Persian words and the folder it opens in, cancelling it ends the start
+// without a window, and a chosen file leads to the editor window, with the missing-partner box
+// first when the partner is not there.
+#include "editor/editor_application.h"
+#include "editor/last_list_folder.h"
 #include "editor/start_up.h"
 #include "qt_test_app.h"
 #include "temp_folder.h"
@@ -8,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +31,24 @@ using test::TempFolder;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The remembered folder goes to a configuration folder of the tests' own, never the user's.
+class OwnConfigFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_folder = std::make_unique<TempFolder>("config");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_folder->folder()));
+    }
+    void TearDown() override { m_folder.reset(); }
+
+private:
+    std::unique_ptr<TempFolder> m_folder;
+};
+[[maybe_unused]] auto* const kOwnConfigFolder = ::testing::AddGlobalTestEnvironment(new OwnConfigFolder);
+
+bool holdsPersian(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+}
 
 // Counts the editor windows that are shown while it exists.
 class EditorWindowWatcher : public QObject {
@@ -75,6 +98,30 @@ TEST(StartUp, FileDialogHasTheTitleAndOffersDbfFilesInAnyCase) {
         if (!model->isDir(index) && (model->flags(index) & Qt::ItemIsEnabled)) offered.insert(index.data().toString());
     }
     EXPECT_EQ(offered, (std::set<QString>{u("DSKWOR00.DBF"), u("dskkar00.dbf"), u("Mixed.Dbf")}));
+}
+
+// Qt's own words in the file dialog are Persian, and it opens where the last list was chosen.
+TEST(StartUp, FileDialogSpeaksPersianAndOpensInTheFolderOfTheLastList) {
+    ASSERT_TRUE(installPersianTranslations(*QCoreApplication::instance()));
+    TempFolder dir("ليست آبان");
+    dir.touch("DSKWOR00.DBF");
+    dir.touch("DSKKAR00.DBF");
+    whenModalShown([&](QDialog& fileDialog) {
+        for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            auto* shown = fileDialog.findChild<QLabel*>(QString::fromLatin1(label));
+            ASSERT_NE(shown, nullptr) << label;
+            EXPECT_TRUE(holdsPersian(shown->text())) << label << ": " << shown->text().toStdString();
+        }
+        auto* buttons = fileDialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        for (QAbstractButton* button : buttons->buttons())
+            EXPECT_TRUE(holdsPersian(button->text())) << button->text().toStdString();
+        typePathAndAccept(fileDialog, q(dir.file("DSKWOR00.DBF")));
+    });
+    EXPECT_EQ(askForListFile(), q(dir.file("DSKWOR00.DBF")));
+    EXPECT_EQ(lastListFolder(), q(dir.folder()).chopped(1));
+    const std::unique_ptr<QFileDialog> next = createListFileDialog();
+    EXPECT_EQ(next->directory().absolutePath(), q(dir.folder()).chopped(1));
 }
 
 TEST(StartUp, CancellingTheFileDialogEndsWithoutAWindow) {

@@ -7,6 +7,7 @@
 #include "dataset/dbf_table.h"
 #include "dataset/field.h"
 #include "dbf/field_def.h"
+#include "editor/list/list_layout.h"
 #include "grids/data_grid.h"
 #include "grids/data_grid_view.h"
 #include "grids/record_table_model.h"
@@ -251,10 +252,9 @@ bool drawnWhole(const QAbstractItemView& view, const QString& text, QSize cell, 
     return draw(Qt::ElideRight) == draw(Qt::ElideNone);
 }
 
-// Every value of a sample row, the widest number each column of digits can hold, every title and
-// every label of the header panel is read whole at the window's default size.
-TEST(WindowLayout, EveryValueTitleAndLabelIsReadWhole) {
-    SampleList list("layout1");
+void expectEverythingReadWhole(const char* sample) {
+    SCOPED_TRACE(sample);
+    SampleList list(sample);
     OpenWindow open(list.workerFile());
     grids::DataGrid& workers = open.workers();
     grids::DataGridView& view = *workers.view();
@@ -278,11 +278,12 @@ TEST(WindowLayout, EveryValueTitleAndLabelIsReadWhole) {
         const QModelIndex index = workers.model()->index(1, column);
         const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
         EXPECT_TRUE(drawnWhole(view, index.data().toString(), cell, alignment, false)) << index.data().toString().toStdString();
-        // The widest value the column's kind and width allow: its digits, for numbers, dates and codes.
+        // The widest value the column's kind and width allow: its digits, for numbers, dates and
+        // codes (Persian text columns hold words).
         const dataset::Field& f = table.fieldByName(field.toStdString());
-        const bool digits = f.dataType() != dataset::ftString || (field != "DSW_FNAME" && field != "DSW_LNAME" &&
-                                                                 field != "DSW_DNAME" && field != "DSW_IDPLC" &&
-                                                                 field != "DSW_SEX" && field != "DSW_NAT" && field != "DSW_OCP");
+        bool digits = true;
+        for (const ListFieldDecl& decl : listFieldDecls(ListTable::Worker))
+            if (QString::fromUtf8(decl.name.data(), qsizetype(decl.name.size())) == field) digits = !decl.iranSystem;
         if (digits) {
             // A number column holds as many characters as its width in the file.
             int chars = f.size();
@@ -302,7 +303,7 @@ TEST(WindowLayout, EveryValueTitleAndLabelIsReadWhole) {
         const int titleLength = titles.fontMetrics().horizontalAdvance(title);
         if (titleLength > 200) EXPECT_LT(view.columnWidth(column), titleLength * 2 / 3) << title.toStdString();
     }
-    EXPECT_EQ(shown, 27);
+    EXPECT_GE(shown, 27);
 
     // The header panel: labels and values whole, inside the panel.
     grids::VerticalDataGrid& header = open.header();
@@ -318,6 +319,13 @@ TEST(WindowLayout, EveryValueTitleAndLabelIsReadWhole) {
                 << index.data().toString().toStdString();
         }
     }
+}
+
+// Every value of a sample row, the widest number each column of digits can hold, every title and
+// every label of the header panel is read whole at the window's default size, on a list of the
+// current layout and on one as clerks hand it in today (wider columns, more of them).
+TEST(WindowLayout, EveryValueTitleAndLabelIsReadWhole) {
+    for (const char* sample : {"layout1", "today"}) expectEverythingReadWhole(sample);
 }
 
 // The horizontal extent of the dark pixels inside a rectangle of an image, or an empty pair.

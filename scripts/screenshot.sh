@@ -5,6 +5,8 @@
 #   scripts/screenshot.sh [SCENARIO] [output.png]
 #     window           (default) the editor window on a copy of samples/layout1
 #     window-layout0   the editor window on a copy of samples/layout0
+#     message          the editor window with the message box for a wrong national code typed
+#                      into the first worker's row
 #     missing-partner  a worker file alone in its folder: the missing-header message box
 # The default output is build/screenshots/SCENARIO.png. The editor is built in build/ like
 # run.sh does, unless TARNWELL_EXE names a built one. SCREEN sets the virtual screen's size
@@ -18,8 +20,8 @@ if [[ $# -gt 0 && $1 != *.png ]]; then
   shift
 fi
 case $scenario in
-  window | window-layout0 | missing-partner) ;;
-  *) echo "unknown scenario '$scenario' (window, window-layout0, missing-partner)" >&2; exit 2 ;;
+  window | window-layout0 | message | missing-partner) ;;
+  *) echo "unknown scenario '$scenario' (window, window-layout0, message, missing-partner)" >&2; exit 2 ;;
 esac
 out=${1:-build/screenshots/$scenario.png}
 [[ $out = /* ]] || out=$root/$out
@@ -46,7 +48,7 @@ trap cleanup EXIT
 folder="$work/ليست مهر 1403"
 mkdir -p "$folder"
 case $scenario in
-  window) cp samples/layout1/DSKKAR00.DBF samples/layout1/DSKWOR00.DBF "$folder/" ;;
+  window | message) cp samples/layout1/DSKKAR00.DBF samples/layout1/DSKWOR00.DBF "$folder/" ;;
   window-layout0) cp samples/layout0/DSKKAR00.DBF samples/layout0/DSKWOR00.DBF "$folder/" ;;
   missing-partner) cp samples/layout1/DSKWOR00.DBF "$folder/" ;;  # the editor must say the header is missing
 esac
@@ -59,7 +61,8 @@ Xvfb "$DISPLAY" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
-env -u QT_QPA_PLATFORM "$exe" >"$work/editor.log" 2>&1 &
+# The folder the editor remembers between runs goes to the scratch folder, not the user's.
+XDG_CONFIG_HOME="$work/config" env -u QT_QPA_PLATFORM "$exe" >"$work/editor.log" 2>&1 &
 editor_pid=$!
 
 wait_for_window() {  # name pattern -> window id
@@ -112,7 +115,18 @@ else
     echo "the editor said:" >&2
     cat "$work/editor.log" >&2
   fi
-  import -window "$window" "$out"
+  if [[ $scenario == message ]]; then
+    # The caret is on the first worker's national code: a wrong check digit, then Enter.
+    xdotool windowfocus --sync "$window"
+    xdotool type --delay 40 "0013542418"
+    xdotool key Return
+    wait_for_window "^تامين اجتماعي$" >/dev/null
+    sleep 0.7
+    import -window root "$out"
+    xdotool key Return || true
+  else
+    import -window "$window" "$out"
+  fi
 fi
 echo "saved $out"
 sleep 0.3

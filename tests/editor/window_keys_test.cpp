@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -144,6 +145,9 @@ TEST_F(WindowKeys, EnterAndTabGoThroughTheCellsInReadingOrder) {
     EXPECT_EQ(cellText(1, "DSW_EDATE"), "14030827");
     EXPECT_EQ(currentField(), "DSW_DD");
     pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    // A date cell copies as the eight digits the file stores.
+    pressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "14030827");
     pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(currentField(), "DSW_SDATE");
     EXPECT_EQ(QApplication::focusWidget(), grid().view());

@@ -440,7 +440,11 @@ bool DataGrid::editorTextEdited(const QModelIndex& index) {
         m_model->moveToRow(index.row());
         if (m_model->currentRow() == index.row()) m_model->beginEdit();
     });
-    return done && m_model->currentRow() == index.row();
+    if (done && m_model->currentRow() == index.row()) return true;
+    // The editor goes (the row could not be changed: a message said why); the keys come back to
+    // the grid on the same cell, not to whatever control follows it.
+    m_view->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 bool DataGrid::commitEditorText(const QModelIndex& index, const QString& text) {

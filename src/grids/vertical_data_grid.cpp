@@ -139,7 +139,9 @@ int VerticalDataGrid::editorMaxLength(const QModelIndex& index) const {
 }
 
 bool VerticalDataGrid::editorTextEdited(const QModelIndex&) {
-    return runGuarded(m_errorHandler, [&] { m_model->beginEdit(); });
+    if (runGuarded(m_errorHandler, [&] { m_model->beginEdit(); })) return true;
+    setFocus(Qt::OtherFocusReason);  // the editor goes; the keys stay with the grid
+    return false;
 }
 
 bool VerticalDataGrid::commitEditorText(const QModelIndex& index, const QString& text) {

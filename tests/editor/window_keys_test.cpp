@@ -237,6 +237,7 @@ TEST_F(WindowKeys, MessagesAClerkMeetsAreInTheClerksWords) {
     EXPECT_EQ(seen[0].message, u("«\u2068شماره بيمه\u2069» خالي است؛ مقدار آن را وارد كنيد."));
     reactivate(win->window());
     EXPECT_EQ(currentField(), "DSW_ID1");
+    EXPECT_EQ(QApplication::focusWidget(), grid().view());
     pressKey(Qt::Key_Escape);
     EXPECT_EQ(win->workerTable().state(), dsBrowse);
 
@@ -244,14 +245,20 @@ TEST_F(WindowKeys, MessagesAClerkMeetsAreInTheClerksWords) {
     PeerProgram peer;
     ASSERT_EQ(peer.send("open " + list->workerFile()), "ok");
     ASSERT_EQ(peer.send("lock 4"), "ok");
-    clickCell(grid(), 3, "DSW_OCP");
-    boxes.expect("OK");
-    typeText(u("راننده"));
-    seen = boxes.takeSeen();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].message, u("اين رديف را برنامه ديگري در دست ويرايش دارد؛ پس از پايان كار آن برنامه دوباره امتحان كنيد."));
-    reactivate(win->window());
-    EXPECT_EQ(win->workerTable().state(), dsBrowse);
+    for (const char* field : {"DSW_OCP", "DSW_FNAME"}) {  // a scrolling and a frozen column
+        SCOPED_TRACE(field);
+        clickCell(grid(), 3, field);
+        boxes.expect("OK");
+        typeText(u("راننده"));
+        seen = boxes.takeSeen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].message, u("اين رديف را برنامه ديگري در دست ويرايش دارد؛ پس از پايان كار آن برنامه دوباره امتحان كنيد."));
+        reactivate(win->window());
+        EXPECT_EQ(win->workerTable().state(), dsBrowse);
+        // The keys are the grid's again, on the cell the clerk was typing into.
+        EXPECT_EQ(QApplication::focusWidget(), grid().view());
+        EXPECT_EQ(currentField(), field);
+    }
 
     // A table another program holds open while a row is deleted.
     ASSERT_EQ(peer.send("cancel"), "ok");

@@ -213,8 +213,9 @@ bool VerticalDataGrid::gridKey(int key, Qt::KeyboardModifiers modifiers) {
             return moveRow(key == Qt::Key_Tab && !shift);
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // As in the worker grid, Enter goes on to the next value (Shift: the one before).
             if (ctrl || alt) return false;
-            edit(currentIndex(), EditKeyPressed, nullptr);
+            moveRow(!shift);
             return true;
         default: return false;
     }
@@ -236,11 +237,6 @@ bool VerticalDataGrid::editorKeyPress(QLineEdit& editor, const QModelIndex&, QKe
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (m_delegate->commitOpenEditor()) {
-                m_delegate->closeOpenEditor();
-                setFocus();
-            }
-            return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
         case Qt::Key_Up:

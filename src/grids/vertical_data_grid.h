@@ -1,7 +1,8 @@
 // VerticalDataGrid: one record of a data source shown as label/value rows. The label column
 // (column 0) holds the fields' display labels, word-wrapped; the value column (column 1) is
-// edited in place through the fields' text. Rows grow to fit their text, Tab moves between rows,
-// and the grid itself is skipped when Tab moves the focus between controls.
+// edited in place through the fields' text. Rows grow to fit their text, Enter and Tab write the
+// value and move between rows, and the grid itself is skipped when Tab moves the focus between
+// controls.
 #pragma once
 
 #include <QTableView>

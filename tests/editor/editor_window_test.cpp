@@ -128,6 +128,25 @@ TEST(EditorWindow, FailureWhileOpeningShowsTheErrorDisplayAndTheWindowStays) {
     EXPECT_FALSE(window.isVisible());
 }
 
+// A worker file that is some other table (here a header file under the worker's name) is said in
+// the clerk's words, naming the column it lacks by its label.
+TEST(EditorWindow, AFileThatIsNotAListIsSaidInPersianWithTheColumnItLacks) {
+    TempFolder dir("ليست");
+    std::filesystem::copy_file(sampleFile("DSKKAR00.DBF"), dir.file("DSKKAR00.DBF"));
+    std::filesystem::copy_file(sampleFile("DSKKAR00.DBF"), dir.file("DSKWOR00.DBF"));
+    EditorWindow window(q(dir.file("DSKWOR00.DBF")));
+    ShownBox box;
+    whenModalShown([&](QDialog& d) {
+        box = {d.windowTitle(), d.findChild<QLabel*>(QStringLiteral("Message"))->text(), true};
+        QTest::keyClick(&keyTarget(d), Qt::Key_Return);
+    });
+    window.show();
+    EXPECT_EQ(box.title, u("تامين اجتماعي"));
+    EXPECT_EQ(box.message, u("فايل ريز كاركرد ليست تامين اجتماعي نيست: ستون «\u2068شماره كارگاه\u2069» را ندارد."));
+    EXPECT_EQ(workerRows(window), 0);
+    window.close();
+}
+
 TEST(EditorWindow, EscapeDoesNotCloseTheEditor) {
     TempFolder dir;
     EditorWindow window(q(dir.file("DSKWOR00.DBF")));

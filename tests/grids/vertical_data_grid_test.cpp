@@ -95,9 +95,13 @@ TEST_F(VerticalDataGridTest, TypedValuesReachTheFileWithTheNextPostAndPendingTex
     open();
     clickValue(kDd);
     typeText(QString::fromUtf8("۲۷"));
-    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);  // writes the value and goes on to the next row
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->currentFieldRow(), kAmount);
     EXPECT_EQ(table->state(), dsEdit);
     EXPECT_EQ(value(kDd), "27");
+    pressKey(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(grid->currentFieldRow(), kDd);
     EXPECT_EQ(stored()[0].dd, "1");
     // Text still in the editor when the row is posted goes with it.
     clickValue(kName);

@@ -8,6 +8,7 @@
 #include "editor/clerk_messages.h"
 #include "editor/error_display.h"
 #include "editor/handler_guard.h"
+#include "editor/list/worker_row_rules.h"
 #include "editor/list_grid_columns.h"
 #include "editor/list/list_pairing.h"
 #include "editor/pin_pictures.h"
@@ -303,6 +304,8 @@ void EditorWindow::sdbgKKeyDown(QWidget&, int& key, Qt::KeyboardModifiers shift)
 
 void EditorWindow::sdbgWAdvDrawDataCell(QWidget&, const grids::GridCell& cell, grids::DrawCellParams& params) {
     rightJustifyIntegerCell(cell, params);
+    // Dates read as dates; the field keeps its eight digits.
+    if (cell.field != nullptr && rowRuleFor(cell.field->fieldName()) == RowRule::Date) params.text = shownDate(params.text);
 }
 
 void EditorWindow::sdbgKAdvDrawDataCell(QWidget&, const grids::GridCell& cell, grids::DrawCellParams& params) {

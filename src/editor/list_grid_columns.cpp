@@ -57,7 +57,9 @@ std::vector<std::pair<QString, int>> workerValueDigits(const dataset::DataSet& w
         const dataset::Field* field = workers.findField(std::string(declared.name));
         if (field == nullptr) continue;
         int chars = 0;
-        if (declared.kind == ValueKind::String) {
+        if (rowRuleFor(declared.name) == RowRule::Date) {
+            chars = kTypedDateLength;  // shown with its separators
+        } else if (declared.kind == ValueKind::String) {
             chars = field->size();
         } else {
             chars = declared.kind == ValueKind::Int16 ? kInt16Chars : declared.kind == ValueKind::Int32 ? kInt32Chars : kInt64Chars;
@@ -71,6 +73,14 @@ std::vector<std::pair<QString, int>> workerValueDigits(const dataset::DataSet& w
         digits.emplace_back(fieldName(declared.name), chars);
     }
     return digits;
+}
+
+QString shownDate(const QString& stored) {
+    constexpr int kStoredDateLength = 8;
+    if (stored.size() != kStoredDateLength) return stored;
+    for (const QChar c : stored)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return stored;
+    return stored.left(4) + QLatin1Char('/') + stored.mid(4, 2) + QLatin1Char('/') + stored.mid(6, 2);
 }
 
 std::vector<grids::FieldColumn> headerGridRows() {

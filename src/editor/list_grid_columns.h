@@ -40,4 +40,9 @@ inline constexpr Qt::Alignment kRightJustified = Qt::AlignRight | Qt::AlignAbsol
 // input hook turns into the eight stored digits (the fields themselves are eight wide).
 inline constexpr int kTypedDateLength = 10;
 
+// A date as a date column shows it, "1403/08/27" for the stored "14030827"; any other text (a
+// date being typed, a blank, a damaged value) as it is. Only the cell shows it so: editing,
+// copying and searching see the stored digits.
+QString shownDate(const QString& stored);
+
 }  // namespace editor

@@ -5,6 +5,7 @@
 #include "window_test_support.h"
 
 #include "dataset/data_set.h"
+#include "dataset/field.h"
 #include "grids/data_grid.h"
 #include "grids/data_grid_view.h"
 #include "grids/record_table_model.h"
@@ -143,6 +144,11 @@ TEST_F(WindowKeys, EnterAndTabGoThroughTheCellsInReadingOrder) {
     typeText("14030827");
     pressKey(Qt::Key_Tab);
     EXPECT_EQ(cellText(1, "DSW_EDATE"), "14030827");
+    // The cell shows it as a date; the field, editing and copying keep the eight digits.
+    grids::DrawCellParams drawn;
+    drawn.text = cellText(1, "DSW_EDATE");
+    grid().onAdvDrawDataCell(grid(), {1, grid().column("DSW_EDATE"), &win->workerTable().fieldByName("DSW_EDATE")}, drawn);
+    EXPECT_EQ(drawn.text, "1403/08/27");
     EXPECT_EQ(currentField(), "DSW_DD");
     pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
     // A date cell copies as the eight digits the file stores.

@@ -277,7 +277,15 @@ void expectEverythingReadWhole(const char* sample) {
         const QSize cell(view.columnWidth(column), view.rowHeight(1));
         const QModelIndex index = workers.model()->index(1, column);
         const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-        EXPECT_TRUE(drawnWhole(view, index.data().toString(), cell, alignment, false)) << index.data().toString().toStdString();
+        // The text as the cell shows it, after the window's drawing hook (a date with its separators).
+        const auto shown = [&](const QString& text) {
+            grids::DrawCellParams params;
+            params.text = text;
+            const grids::GridCell cell{1, &workers.model()->column(column), workers.model()->fieldAt(column)};
+            workers.onAdvDrawDataCell(workers, cell, params);
+            return params.text;
+        };
+        EXPECT_TRUE(drawnWhole(view, shown(index.data().toString()), cell, alignment, false)) << index.data().toString().toStdString();
         // The widest value the column's kind and width allow: its digits, for numbers, dates and
         // codes (Persian text columns hold words).
         const dataset::Field& f = table.fieldByName(field.toStdString());
@@ -291,7 +299,8 @@ void expectEverythingReadWhole(const char* sample) {
             for (int i = 0; i < stored.count(); ++i)
                 if (stored[i].fieldName() == field.toStdString() && stored[i].nativeFieldType() == 'N') chars = stored[i].size();
             ASSERT_GT(chars, 0);
-            EXPECT_TRUE(drawnWhole(view, widestDigit.repeated(chars), cell, alignment, false)) << chars << " digits";
+            const QString widest = shown(widestDigit.repeated(chars));
+            EXPECT_TRUE(drawnWhole(view, widest, cell, alignment, false)) << widest.toStdString();
         }
         // The title, broken onto the header's lines, fits its section.
         const QString title = workers.model()->headerData(column, Qt::Horizontal).toString();

@@ -8,6 +8,8 @@
 #     message          the editor window with the message box for a wrong national code typed
 #                      into the first worker's row
 #     missing-partner  a worker file alone in its folder: the missing-header message box
+#     check            the window on a copy of tests/fixtures/list-other-program after F9: the
+#                      findings panel under the workers
 # The default output is build/screenshots/SCENARIO.png. The editor is built in build/ like
 # run.sh does, unless TARNWELL_EXE names a built one. SCREEN sets the virtual screen's size
 # (default 1280x800).
@@ -20,8 +22,8 @@ if [[ $# -gt 0 && $1 != *.png ]]; then
   shift
 fi
 case $scenario in
-  window | window-layout0 | message | missing-partner) ;;
-  *) echo "unknown scenario '$scenario' (window, window-layout0, message, missing-partner)" >&2; exit 2 ;;
+  window | window-layout0 | message | missing-partner | check) ;;
+  *) echo "unknown scenario '$scenario' (window, window-layout0, message, missing-partner, check)" >&2; exit 2 ;;
 esac
 out=${1:-build/screenshots/$scenario.png}
 [[ $out = /* ]] || out=$root/$out
@@ -51,6 +53,7 @@ case $scenario in
   window | message) cp samples/layout1/DSKKAR00.DBF samples/layout1/DSKWOR00.DBF "$folder/" ;;
   window-layout0) cp samples/layout0/DSKKAR00.DBF samples/layout0/DSKWOR00.DBF "$folder/" ;;
   missing-partner) cp samples/layout1/DSKWOR00.DBF "$folder/" ;;  # the editor must say the header is missing
+  check) cp tests/fixtures/list-other-program/DSKKAR00.DBF tests/fixtures/list-other-program/DSKWOR00.DBF "$folder/" ;;
 esac
 
 # A free display number.
@@ -111,6 +114,10 @@ else
   window=$(wait_for_window "ويرايشگر فايل ليست تامين اجتماعي")
   xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" "${screen%x*}" "${screen#*x}" || true
   sleep 1.5
+  if [[ $scenario == check ]]; then
+    xdotool windowfocus --sync "$window" key F9
+    sleep 1.5
+  fi
   if grep -v -q XDG_RUNTIME_DIR "$work/editor.log"; then
     echo "the editor said:" >&2
     cat "$work/editor.log" >&2

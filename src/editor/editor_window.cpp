@@ -11,6 +11,8 @@
 #include "editor/list/worker_row_rules.h"
 #include "editor/list_grid_columns.h"
 #include "editor/list/list_pairing.h"
+#include "editor/list_check_actions.h"
+#include "editor/list_check_panel.h"
 #include "editor/pin_pictures.h"
 #include "dataset/field.h"
 #include "grids/data_grid.h"
@@ -22,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -138,11 +141,21 @@ void EditorWindow::createComponents() {
     sdbgW->setObjectName(QStringLiteral("sdbgW"));
 
     // In this right-to-left window the first item of a row lies on the right: the worker grid
-    // fills the window from the right, the panel keeps the left edge.
-    auto* windowLayout = new QHBoxLayout(this);
-    windowLayout->setContentsMargins(0, 0, 0, 0);
+    // fills the window from the right, the panel keeps the left edge. The list check's toolbar
+    // lies above both, its findings under the worker grid.
+    m_listChecks = new ListCheckActions(*this, m_document, *sdbgW, *sdbgK);
+    auto* outerLayout = new QVBoxLayout(this);
+    outerLayout->setContentsMargins(0, 0, 0, 0);
+    outerLayout->setSpacing(0);
+    outerLayout->addWidget(m_listChecks->toolBar());
+    auto* windowLayout = new QHBoxLayout;
     windowLayout->setSpacing(0);
-    windowLayout->addWidget(sdbgW, 1);
+    outerLayout->addLayout(windowLayout, 1);
+    auto* workerSide = new QVBoxLayout;
+    workerSide->setSpacing(0);
+    workerSide->addWidget(sdbgW, 1);
+    workerSide->addWidget(m_listChecks->panel());
+    windowLayout->addLayout(workerSide, 1);
     windowLayout->addWidget(pVertical);
 
     // Worker grid: inserts and appends, never deletes by itself (Ctrl+Delete below does).
@@ -192,6 +205,7 @@ void EditorWindow::FormCreate() {
 void EditorWindow::FormShow() {
     m_verticalWidth = pVertical->width();
     openListFiles();
+    m_listChecks->checkTotalsOnceDrawn();
 }
 
 // Pending edits are written before the window goes, the header first; a post that fails keeps

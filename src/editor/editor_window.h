@@ -26,6 +26,8 @@ struct GridCell;
 
 namespace editor {
 
+class ListCheckActions;
+
 class EditorWindow : public QDialog, private ListGrids {
 public:
     explicit EditorWindow(QString listFileName, QWidget* parent = nullptr);
@@ -71,6 +73,8 @@ private:
     QToolButton* btnUnPin = nullptr;
     grids::VerticalDataGrid* sdbgK = nullptr;
     grids::DataGrid* sdbgW = nullptr;
+    // The list check and the recount: their toolbar, the findings panel under sdbgW.
+    ListCheckActions* m_listChecks = nullptr;
 
     // Width of pVertical when the window was shown; the panel opens to it again.
     std::int32_t m_verticalWidth = 0;

@@ -182,16 +182,18 @@ TEST(WindowLayout, WorkerColumnsHaveTheDesignedWidthsAndTheDerivedTotalIsReadOnl
     EXPECT_EQ(workers.footerRowCount(), 1);
     EXPECT_EQ(open.header().allowedOperations(), grids::AllowedOperations(grids::alopUpdate));
 
-    // DSW_MASH is derived: typing into it changes nothing.
+    // The monthly wage and the insurable total are derived: typing into them changes nothing.
     BoxAnswerer boxes;
-    const int mash = columnOf(workers, "DSW_MASH");
-    const QString shown = workers.model()->index(1, mash).data().toString();
-    clickCell(workers, 1, "DSW_MASH");
-    typeText("777");
-    pressKey(Qt::Key_Return);
-    EXPECT_EQ(workers.model()->index(1, mash).data().toString(), shown);
-    EXPECT_EQ(open.workerTable().state(), dataset::dsBrowse);
-    EXPECT_EQ(boxes.takeSeen(), SeenBoxes{});
+    for (const char* derived : {"DSW_MASH", "DSW_MAH"}) {
+        const int column = columnOf(workers, derived);
+        const QString shown = workers.model()->index(1, column).data().toString();
+        clickCell(workers, 1, derived);
+        typeText("777");
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(workers.model()->index(1, column).data().toString(), shown) << derived;
+        EXPECT_EQ(open.workerTable().state(), dataset::dsBrowse) << derived;
+        EXPECT_EQ(boxes.takeSeen(), SeenBoxes{}) << derived;
+    }
 }
 
 // A list as clerks hand it in today shows its new columns beside the ones they belong to, with the

@@ -5,57 +5,21 @@
 
 #include "dataset/data_set.h"
 #include "editor/list/list_arithmetic.h"
+#include "editor/list/list_tables.h"
+#include "editor/list/worker_row_rules.h"
 
 namespace editor {
 
 namespace {
 
-// What a worker row contributes to the header.
-struct RowAmounts {
-    std::int32_t days = 0;
-    std::array<std::int64_t, kAmountTotals.size()> amounts{};
-    std::int64_t insurable = 0;
-};
-
-RowAmounts currentAmounts(const dataset::DataSet& row) {
-    RowAmounts result;
-    result.days = row.fieldByName(kDaysTotal.rowField).asInteger();
-    for (std::size_t i = 0; i < kAmountTotals.size(); ++i)
-        result.amounts[i] = row.fieldByName(kAmountTotals[i].rowField).asLargeInt();
-    result.insurable = row.fieldByName(kInsurableField).asLargeInt();
-    return result;
+// The header's unemployment total follows the rows only while DSK_RATE is 30.
+bool keepsUnemploymentTotal(const dataset::DataSet& header) {
+    const dataset::Field* rate = header.findField(kRateField);
+    return rate != nullptr && amountOf(*rate) == kRateWithUnemployment;
 }
 
-RowAmounts snapshotAmounts(const RecordSnapshot& rowSnapshot) {
-    RowAmounts result;
-    result.days = rowSnapshot.int32(kDaysTotal.rowField);
-    for (std::size_t i = 0; i < kAmountTotals.size(); ++i) result.amounts[i] = rowSnapshot.int64(kAmountTotals[i].rowField);
-    result.insurable = rowSnapshot.int64(kInsurableField);
-    return result;
-}
-
-void setLarge(dataset::DataSet& header, std::string_view name, std::int64_t value) {
-    header.fieldByName(name).setAsLargeInt(value);
-}
-
-// Every total := its snapshot value + (now − before), with the shares recomputed per row.
-void bookDifference(dataset::DataSet& header, const RecordSnapshot& headerSnapshot, const RowAmounts& now,
-                    const RowAmounts& before) {
-    header.fieldByName(kDaysTotal.headerField)
-        .setAsInteger(checkedSub32(checkedAdd32(headerSnapshot.int32(kDaysTotal.headerField), now.days), before.days));
-    for (std::size_t i = 0; i < kAmountTotals.size(); ++i) {
-        const std::string_view total = kAmountTotals[i].headerField;
-        setLarge(header, total, checkedSub(checkedAdd(headerSnapshot.int64(total), now.amounts[i]), before.amounts[i]));
-    }
-    const auto share = [](std::int64_t insurable, int percent) { return roundedRatio(insurable, percent, 100); };
-    setLarge(header, kEmployerShareTotal,
-             checkedSub(checkedAdd(headerSnapshot.int64(kEmployerShareTotal), share(now.insurable, kEmployerSharePercent)),
-                        share(before.insurable, kEmployerSharePercent)));
-    if (header.fieldByName(kRateField).asLargeInt() == kRateWithUnemployment) {
-        setLarge(header, kUnemploymentTotal,
-                 checkedSub(checkedAdd(headerSnapshot.int64(kUnemploymentTotal), share(now.insurable, kUnemploymentPercent)),
-                            share(before.insurable, kUnemploymentPercent)));
-    }
+RowAmount snapshotAmount(const RecordSnapshot& rowSnapshot) {
+    return [&rowSnapshot](std::string_view field) { return rowSnapshot.int64(field); };
 }
 
 }  // namespace
@@ -75,26 +39,84 @@ void changeHeader(dataset::DataSet& header, const std::function<void()>& change)
     }
 }
 
+std::int64_t rowContribution(const HeaderTotal& total, const RowAmount& amount) {
+    switch (total.kind) {
+        case TotalOf::RowCount: return 1;
+        case TotalOf::Sum: return amount(total.rowField);
+        case TotalOf::SumOfProducts: return checkedMul(amount(total.rowField), amount(total.factorField));
+        case TotalOf::SumOfShares: return roundedRatio(amount(total.rowField), total.percent, 100);
+    }
+    return 0;
+}
+
+void HeaderChange::checkFits(const dataset::DataSet& header) const {
+    for (const Value& v : m_values) {
+        const dataset::Field* field = header.findField(v.field);
+        if (field != nullptr && !fitsColumn(*field, v.value))
+            throw RowRuleError(valueDoesNotFit(field->displayLabel(), v.value, columnWidth(*field)));
+    }
+}
+
+void HeaderChange::apply(dataset::DataSet& header) const {
+    // Only values that change are written: a total left blank stays blank while it stays 0.
+    std::vector<std::pair<dataset::Field*, std::int64_t>> changed;
+    for (const Value& v : m_values) {
+        dataset::Field* field = header.findField(v.field);
+        if (field != nullptr && amountOf(*field) != v.value) changed.emplace_back(field, v.value);
+    }
+    if (changed.empty() && !header.modified()) return;
+    changeHeader(header, [&] {
+        for (const auto& [field, value] : changed) field->setAsLargeInt(value);
+    });
+}
+
+HeaderChange rowChangeTotals(const dataset::DataSet& header, const RowAmount& now, const RecordSnapshot& headerSnapshot,
+                             const RecordSnapshot& rowSnapshot, bool newRow) {
+    HeaderChange change;
+    const bool unemployment = keepsUnemploymentTotal(header);
+    for (const HeaderTotal& total : headerTotals()) {
+        if (header.findField(total.headerField) == nullptr) continue;
+        const std::int64_t stored = headerSnapshot.int64(total.headerField);
+        if (total.kind == TotalOf::RowCount) {
+            change.set(total.headerField, checkedAdd(stored, newRow ? 1 : 0));
+        } else if (!total.mayLeaveRowsOut || unemployment) {
+            const std::int64_t before = rowContribution(total, snapshotAmount(rowSnapshot));
+            change.set(total.headerField, checkedSub(checkedAdd(stored, rowContribution(total, now)), before));
+        }
+    }
+    return change;
+}
+
 void bookRowChange(dataset::DataSet& header, const dataset::DataSet& row, const RecordSnapshot& headerSnapshot,
-                   const RecordSnapshot& rowSnapshot) {
-    changeHeader(header, [&] { bookDifference(header, headerSnapshot, currentAmounts(row), snapshotAmounts(rowSnapshot)); });
+                   const RecordSnapshot& rowSnapshot, bool newRow) {
+    const RowAmount now = [&row](std::string_view name) {
+        const dataset::Field* field = row.findField(name);
+        return field != nullptr ? amountOf(*field) : 0;
+    };
+    const HeaderChange change = rowChangeTotals(header, now, headerSnapshot, rowSnapshot, newRow);
+    change.checkFits(header);
+    change.apply(header);
 }
 
 void restoreHeaderTotals(dataset::DataSet& header, const RecordSnapshot& headerSnapshot) {
-    changeHeader(header, [&] {
-        header.fieldByName(kRowCountField).setAsInteger(headerSnapshot.int32(kRowCountField));
-        header.fieldByName(kDaysTotal.headerField).setAsInteger(headerSnapshot.int32(kDaysTotal.headerField));
-        for (const TotalPair& pair : kAmountTotals) setLarge(header, pair.headerField, headerSnapshot.int64(pair.headerField));
-        setLarge(header, kEmployerShareTotal, headerSnapshot.int64(kEmployerShareTotal));
-        setLarge(header, kUnemploymentTotal, headerSnapshot.int64(kUnemploymentTotal));
-    });
+    HeaderChange change;
+    for (const HeaderTotal& total : headerTotals()) {
+        if (header.findField(total.headerField) != nullptr)
+            change.set(total.headerField, headerSnapshot.int64(total.headerField));
+    }
+    change.apply(header);
 }
 
 void bookRowRemoval(dataset::DataSet& header, const RecordSnapshot& headerSnapshot, const RecordSnapshot& rowSnapshot) {
-    changeHeader(header, [&] {
-        header.fieldByName(kRowCountField).setAsInteger(checkedSub32(headerSnapshot.int32(kRowCountField), 1));
-        bookDifference(header, headerSnapshot, RowAmounts{}, snapshotAmounts(rowSnapshot));
-    });
+    HeaderChange change;
+    const bool unemployment = keepsUnemploymentTotal(header);
+    for (const HeaderTotal& total : headerTotals()) {
+        if (header.findField(total.headerField) == nullptr || (total.mayLeaveRowsOut && !unemployment)) continue;
+        const std::int64_t stored = headerSnapshot.int64(total.headerField);
+        change.set(total.headerField, checkedSub(stored, rowContribution(total, snapshotAmount(rowSnapshot))));
+    }
+    change.checkFits(header);
+    change.apply(header);
 }
 
 }  // namespace editor

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
+#include "editor/list/list_sums.h"
 #include "editor/list/record_snapshot.h"
 
 namespace dataset {
@@ -52,9 +55,40 @@ inline constexpr std::string_view kNonInsurableLine = "DSW_NON_MASH";
 // travels on.
 void changeHeader(dataset::DataSet& header, const std::function<void()>& change);
 
-// header := snapshot header + (row now − row in the snapshot), and posted. DSK_NUM is left alone.
+// A worker row's amounts by field name, 0 for a field without a value or missing from the row.
+using RowAmount = std::function<std::int64_t(std::string_view field)>;
+
+// What one worker row adds to a total of the header (its count apart).
+std::int64_t rowContribution(const HeaderTotal& total, const RowAmount& amount);
+
+// New values for the header's count and totals, worked out before the header is touched, so that
+// one that cannot be stored refuses the change as a whole.
+class HeaderChange {
+public:
+    void set(std::string_view field, std::int64_t value) { m_values.push_back({field, value}); }
+    // Fails with the clerk's message naming the first total that its column cannot hold.
+    void checkFits(const dataset::DataSet& header) const;
+    // Writes the values as one unit of work on the header, and nothing at all when the header
+    // already holds every one of them and has nothing else waiting to be written: a change that
+    // changes no total leaves the header file as it was, its date stamp too.
+    void apply(dataset::DataSet& header) const;
+
+private:
+    struct Value {
+        std::string_view field;
+        std::int64_t value;
+    };
+    std::vector<Value> m_values;
+};
+
+// header := snapshot header + (row now − row in the snapshot) for every total the header has; the
+// row count is the snapshot's, one more for a new row.
+HeaderChange rowChangeTotals(const dataset::DataSet& header, const RowAmount& now, const RecordSnapshot& headerSnapshot,
+                             const RecordSnapshot& rowSnapshot, bool newRow);
+
+// header := snapshot header + (row now − row in the snapshot), checked and posted.
 void bookRowChange(dataset::DataSet& header, const dataset::DataSet& row, const RecordSnapshot& headerSnapshot,
-                   const RecordSnapshot& rowSnapshot);
+                   const RecordSnapshot& rowSnapshot, bool newRow);
 
 // The row count and the totals put back from the header snapshot, and posted.
 void restoreHeaderTotals(dataset::DataSet& header, const RecordSnapshot& headerSnapshot);

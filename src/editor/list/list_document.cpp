@@ -39,7 +39,7 @@ ListDocument::ListDocument(ListGrids* grids)
         [this](dataset::Field& sender, const std::string& text) { DSKWOR1DSW_IDSetText(sender, text); },
         setTypedText,
         [this](dataset::Field& sender, const std::string& text) { dateFieldSetText(sender, text); },
-        [this](dataset::Field& sender, const std::string& text) { numberTextSetText(sender, text); },
+        [this](dataset::Field& sender, const std::string& text) { numberFieldSetText(sender, text); },
     };
     declareListTable(DSKKAR1, ListLayout::Layout1, ListTable::Header, m_hooks);
     declareListTable(DSKWOR1, ListLayout::Layout1, ListTable::Worker, m_hooks);
@@ -188,12 +188,47 @@ void ListDocument::rememberCurrentRecord() {
     const std::int64_t nonInsurable =
         checkedSub(worker->fieldByName("DSW_TOTL").asLargeInt(), worker->fieldByName("DSW_MASH").asLargeInt());
     m_currentDSWRecord.addLine(kNonInsurableLine, std::to_string(nonInsurable));
+    m_nonInsurable = nonInsurable;
+    rememberRowValues(*worker);
+}
+
+void ListDocument::rememberRowValues(const dataset::DataSet& row) {
+    m_rowBeforeChange.clear();
+    m_rowBeforeChange.reserve(static_cast<std::size_t>(row.fieldCount()));
+    for (int i = 0; i < row.fieldCount(); ++i) m_rowBeforeChange.push_back(row.field(i).asVariant());
+}
+
+void ListDocument::takeBackRowValues(dataset::DataSet& row) const {
+    if (m_rowBeforeChange.size() != static_cast<std::size_t>(row.fieldCount())) return;
+    for (int i = 0; i < row.fieldCount(); ++i) {
+        dataset::Field& field = row.field(i);
+        const dataset::Variant& before = m_rowBeforeChange[static_cast<std::size_t>(i)];
+        if (field.asVariant() != before) field.setAsVariant(before);
+    }
+}
+
+void ListDocument::waiveBlankRequiredValues(dataset::DataSet& row) {
+    requireWaivedValues();
+    for (int i = 0; i < row.fieldCount(); ++i) {
+        dataset::Field& field = row.field(i);
+        if (!field.required() || !field.isNull()) continue;
+        field.setRequired(false);
+        m_waivedRequired.push_back(&field);
+    }
+}
+
+void ListDocument::requireWaivedValues() {
+    for (dataset::Field* field : m_waivedRequired) field->setRequired(true);
+    m_waivedRequired.clear();
 }
 
 void ListDocument::clearSnapshots() {
+    requireWaivedValues();
     m_currentDSKRecord.clear();
     m_currentDSWRecord.clear();
     m_snapshotAwaitsStart = false;
+    m_nonInsurable = 0;
+    m_rowBeforeChange.clear();
 }
 
 void ListDocument::discardAbandonedSnapshot() {

@@ -76,10 +76,13 @@ public:
     // eight can cut "1399/01/15"; text that is no date empties the field and fails as the date
     // rule does.
     void dateFieldSetText(dataset::Field& sender, const std::string& text);
-    // Input hook of a number kept in a text column (the template's DSW_SPOUSE): the typed text is
-    // read as a whole number, Persian digits too, and stored as the column's text of it; text that
-    // is no number, or a number the column cannot hold, is refused and the field keeps its value.
-    void numberTextSetText(dataset::Field& sender, const std::string& text);
+    // Input hook of the number fields, and of a number kept in a text column (the template's
+    // DSW_SPOUSE, stored as the column's text of it): the typed text is read as a whole number,
+    // Persian digits too. A four-digit year typed into a two-digit year column keeps its last two
+    // digits; days are clamped to the row's month (100 becomes its length, −10 becomes 0). Text
+    // that is no number, or a number the column cannot hold, is refused with the clerk's message
+    // and the field keeps its value.
+    void numberFieldSetText(dataset::Field& sender, const std::string& text);
 
     // --- components, named as the window names them
     dataset::DbfTable DSKKAR1;
@@ -104,6 +107,10 @@ private:
     void openListTable(dataset::DbfTable& table, ListLayout layout, ListTable which);
     dataset::DataSet& boundHeader() const;
     void clearSnapshots();
+    void rememberRowValues(const dataset::DataSet& row);
+    void waiveBlankRequiredValues(dataset::DataSet& row);
+    void requireWaivedValues();
+    void takeBackRowValues(dataset::DataSet& row) const;
     // A snapshot taken for an Edit or Delete that never started describes no row being changed.
     void discardAbandonedSnapshot();
     void recallDeletedRow(dataset::DbfTable& table);
@@ -119,6 +126,14 @@ private:
     RecordSnapshot m_currentDSWRecord;
     // The snapshot was taken by BeforeEdit or BeforeDelete whose operation has not yet started.
     bool m_snapshotAwaitsStart = false;
+    // Required fields that the stored row being edited has blank, which the insurer accepts as
+    // they are: not required of this row until the clerk touches them.
+    std::vector<dataset::Field*> m_waivedRequired;
+    // The row's non-insurable part while it changes (see MoneyRuleContext).
+    std::int64_t m_nonInsurable = 0;
+    // The worker row's values as they stood before the change being made: a change the rules
+    // refuse is taken back to them whole.
+    std::vector<dataset::Variant> m_rowBeforeChange;
     // Physical number of the row being deleted, for taking the deletion back.
     int m_deletingRecNo = 0;
     // Set while a deletion is taken back: the worker events then leave the bookkeeping alone.

@@ -3,6 +3,8 @@
 // text hooks of the Iran System fields and the input hook of the date fields.
 #include "editor/list/list_document.h"
 
+#include <algorithm>
+#include <climits>
 #include <exception>
 
 #include "codecs/iran_system.h"
@@ -11,6 +13,9 @@
 #include "dataset/value_text.h"
 #include "editor/list/header_totals.h"
 #include "editor/list/list_arithmetic.h"
+#include "editor/list/list_tables.h"
+#include "editor/list/list_year.h"
+#include "editor/list/money_rule.h"
 #include "editor/list/typed_text.h"
 #include "editor/list/worker_row_rules.h"
 
@@ -31,21 +36,33 @@ void ListDocument::withoutRowRules(Change&& change) {
 
 // ---- worker table events
 
-void ListDocument::DSKWOR1BeforeEdit(dataset::DataSet&) {
+void ListDocument::DSKWOR1BeforeEdit(dataset::DataSet& table) {
     if (m_recalling) return;
     discardAbandonedSnapshot();
     if (!m_currentDSKRecord.empty()) return;
     rememberCurrentRecord();
     m_snapshotAwaitsStart = true;
+    // Lists the insurer accepted leave some required fields blank; a change of a worker must not
+    // be refused for a gap it did not make.
+    waiveBlankRequiredValues(table);
 }
 
 void ListDocument::DSKWOR1AfterInsert(dataset::DataSet& table) {
     if (m_recalling) return;
+    // A new row needs every required value.
+    requireWaivedValues();
     rememberCurrentRecord();
     m_snapshotAwaitsStart = false;
     dataset::DataSet& header = boundHeader();
-    for (const CopiedFromHeader& copy : kCopiedFromHeader)
-        table.fieldByName(copy.rowField).setAsVariant(header.fieldByName(copy.headerField).asVariant());
+    for (const CopiedFromHeader& copy : kCopiedFromHeader) {
+        dataset::Field& field = table.fieldByName(copy.rowField);
+        const dataset::Field& from = header.fieldByName(copy.headerField);
+        // A header keeping its year in four digits and workers in two: the year as the workers keep it.
+        if (isListYearField(copy.rowField) && !from.isNull())
+            field.setAsInteger(storedListYear(from.asInteger(), columnWidth(field)));
+        else
+            field.setAsVariant(from.asVariant());
+    }
     table.fieldByName("DSW_NAT").setAsString(codecs::unicodeToIranSystem(kIranianNationality));
     table.fieldByName("DSW_PRATE").setAsInteger(0);
     // Runs the money rule in its existing-row form, which zeroes the derived amounts and posts
@@ -140,18 +157,37 @@ void ListDocument::recallDeletedRow(dataset::DbfTable& table) {
 void ListDocument::dsDSKWORDataChange(dataset::DataSource&, dataset::Field* field) {
     dataset::DataSet* row = dsDSKWOR.dataSet();
     if (row == nullptr || field == nullptr || !isEditing(row->state())) return;
+    // A blank field the clerk touches needs its value again.
+    if (const auto waived = std::find(m_waivedRequired.begin(), m_waivedRequired.end(), field);
+        waived != m_waivedRequired.end()) {
+        field->setRequired(true);
+        m_waivedRequired.erase(waived);
+    }
     // The rules assign fields of the same row; those nested changes must not run the rules again.
     withoutRowRules([&] {
-        switch (rowRuleFor(field->fieldName())) {
-            case RowRule::NationalCode: applyNationalCodeRule(*field, *row); break;
-            case RowRule::Sex: applySexRule(*field); break;
-            case RowRule::Date: applyDateRule(*field); break;
-            case RowRule::Money:
-                applyMoneyRule(*field, *row, MoneyRuleContext{boundHeader(), m_currentDSKRecord, m_currentDSWRecord,
-                                                              m_currentRecordIsNew});
-                break;
-            case RowRule::None: break;
+        const RowRule rule = rowRuleFor(field->fieldName());
+        try {
+            switch (rule) {
+                case RowRule::NationalCode: applyNationalCodeRule(*field, *row); break;
+                case RowRule::Sex: applySexRule(*field); break;
+                case RowRule::Date: applyDateRule(*field); break;
+                case RowRule::Money: {
+                    MoneyRuleContext context{boundHeader(), m_currentDSKRecord, m_currentDSWRecord, m_currentRecordIsNew,
+                                             m_nonInsurable};
+                    applyMoneyRule(*field, *row, context);
+                    break;
+                }
+                case RowRule::None: break;
+            }
+        } catch (...) {
+            // A refused amount takes the whole change back, the assignment that started it too,
+            // so that nothing of it is left in the row to be stored by the next post. The other
+            // rules empty the field they refuse.
+            if (rule == RowRule::Money) takeBackRowValues(*row);
+            else rememberRowValues(*row);
+            throw;
         }
+        rememberRowValues(*row);
     });
 }
 
@@ -193,17 +229,20 @@ void ListDocument::DSKWOR1DSW_IDSetText(dataset::Field& sender, const std::strin
     sender.setAsString(stored);
 }
 
-void ListDocument::numberTextSetText(dataset::Field& sender, const std::string& text) {
+void ListDocument::numberFieldSetText(dataset::Field& sender, const std::string& text) {
     const std::string number = dataset::normalizeNumberText(text);
     if (number.empty()) {
         sender.clear();
         return;
     }
-    const std::optional<std::int64_t> value = dataset::parseInteger(number);
-    if (!value) throw dataset::DatabaseError(dataset::formatMessage(dataset::messages::kInvalidValue, {text, sender.displayName()}));
-    // The text column would keep only the number's first digits.
-    if (std::to_string(*value).size() > static_cast<std::size_t>(sender.size()))
-        throw RowRuleError(valueDoesNotFit(sender.displayLabel(), *value, sender.size()));
+    std::optional<std::int64_t> value = dataset::parseInteger(number);
+    if (!value)
+        throw dataset::DatabaseError(dataset::formatMessage(dataset::messages::kInvalidValue, {text, sender.displayName()}));
+    if (isListYearField(sender.fieldName()) && *value >= 0 && *value <= INT32_MAX)
+        value = storedListYear(static_cast<int>(*value), columnWidth(sender));
+    if (sender.fieldName() == kDaysTotal.rowField && sender.dataSet() != nullptr)
+        value = std::clamp<std::int64_t>(*value, 0, rowMonthLength(*sender.dataSet()));
+    if (!fitsColumn(sender, *value)) throw RowRuleError(valueDoesNotFit(sender.displayLabel(), *value, columnWidth(sender)));
     sender.setAsLargeInt(*value);
 }
 

@@ -207,31 +207,17 @@ std::int64_t valueOf(const FieldValues& values, std::string_view name) {
 
 void setHeaderTotals(ListContents& list) {
     FieldValues& h = list.header;
-    std::int64_t days = 0;
-    std::array<std::int64_t, kAmountTotals.size()> sums{};
-    std::int64_t employer = 0;
-    std::int64_t unemployment = 0;
-    for (const FieldValues& w : list.workers) {
-        days = checkedAdd(days, valueOf(w, kDaysTotal.rowField));
-        for (std::size_t i = 0; i < kAmountTotals.size(); ++i) sums[i] = checkedAdd(sums[i], valueOf(w, kAmountTotals[i].rowField));
-        const std::int64_t insurable = valueOf(w, kInsurableField);
-        employer = checkedAdd(employer, roundedRatio(insurable, kEmployerSharePercent, 100));
-        unemployment = checkedAdd(unemployment, roundedRatio(insurable, kUnemploymentPercent, 100));
+    const bool unemployment = valueOf(h, kRateField) == kRateWithUnemployment;
+    for (const HeaderTotal& total : headerTotals()) {
+        std::int64_t sum = 0;
+        if (total.kind == TotalOf::RowCount) {
+            sum = static_cast<std::int64_t>(list.workers.size());
+        } else if (!total.mayLeaveRowsOut || unemployment) {
+            for (const FieldValues& w : list.workers)
+                sum = checkedAdd(sum, rowContribution(total, [&w](std::string_view name) { return valueOf(w, name); }));
+        }
+        h[std::string(total.headerField)] = sum;
     }
-    h[std::string(kRowCountField)] = static_cast<std::int64_t>(list.workers.size());
-    h[std::string(kDaysTotal.headerField)] = days;
-    for (std::size_t i = 0; i < kAmountTotals.size(); ++i) h[std::string(kAmountTotals[i].headerField)] = sums[i];
-    h[std::string(kEmployerShareTotal)] = employer;
-    h[std::string(kUnemploymentTotal)] = valueOf(h, kRateField) == kRateWithUnemployment ? unemployment : 0;
-    std::int64_t seniority = 0;
-    std::int64_t allowance = 0;
-    for (const FieldValues& w : list.workers) {
-        seniority = checkedAdd(seniority, checkedMul(valueOf(w, kSeniorityField), valueOf(w, kDaysTotal.rowField)));
-        allowance = checkedAdd(allowance, valueOf(w, kAllowanceTotal.rowField));
-    }
-    h[std::string(kSeniorityTotal)] = seniority;
-    h[std::string(kAllowanceTotal.headerField)] = allowance;
-    h[std::string(kEmployerShareRowTotal)] = employer;
 }
 
 ListContents generateSampleList(const SampleListOptions& options) {

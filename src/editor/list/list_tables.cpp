@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "codecs/integer_text.h"
 #include "dataset/field_defs.h"
 #include "dataset/numeric_fields.h"
 #include "dataset/string_field.h"
+#include "dbf/dbf_file.h"
 #include "editor/list/worker_row_rules.h"
 
 namespace editor {
@@ -54,6 +56,8 @@ void declareListTable(dataset::DbfTable& table, ListLayout layout, ListTable whi
             field.onSetText = hooks.iranSystemSetText;
         } else if (decl.kind == ValueKind::String) {
             field.onSetText = rowRuleFor(decl.name) == RowRule::Date ? hooks.dateSetText : hooks.plainSetText;
+        } else {
+            field.onSetText = hooks.numberSetText;
         }
     }
 }
@@ -65,6 +69,25 @@ bool isNumberText(const dataset::Field& field) {
     for (const LayoutField& decl : todaysColumns(ListTable::Header))
         if (decl.name == field.fieldName()) return decl.kind != ValueKind::String;
     return false;
+}
+
+std::int64_t amountOf(const dataset::Field& field) {
+    if (field.isNull()) return 0;
+    if (field.dataType() == dataset::ftString) return codecs::parseInt64(trimBlanks(field.asString())).value_or(0);
+    return field.asLargeInt();
+}
+
+int columnWidth(const dataset::Field& field) {
+    if (field.dataType() == dataset::ftString) return field.size();
+    const auto* table = dynamic_cast<const dataset::DbfTable*>(field.dataSet());
+    const dbf::DbfFile* file = table != nullptr ? table->dbfFile() : nullptr;
+    if (file == nullptr || field.fieldNo() <= 0 || field.fieldNo() > file->fieldDefs().count()) return 0;
+    return file->fieldDefs()[field.fieldNo() - 1].size();
+}
+
+bool fitsColumn(const dataset::Field& field, std::int64_t value) {
+    const int width = columnWidth(field);
+    return width <= 0 || std::to_string(value).size() <= static_cast<std::size_t>(width);
 }
 
 void fitFieldsToFile(dataset::DbfTable& table, ListLayout layout, ListTable which, const TextHooks& hooks) {
@@ -94,13 +117,13 @@ void fitFieldsToFile(dataset::DbfTable& table, ListLayout layout, ListTable whic
     for (LayoutField decl : todays) {
         const dataset::FieldDef* column = defs.find(decl.name);
         if (column == nullptr) continue;
-        const bool numberText = decl.kind != ValueKind::String && column->dataType == dataset::ftString;
         decl.kind = kindOfColumn(decl, *column);
         decl.width = column->size;
         dataset::Field& field = table.addField(createField(decl));
         field.setDisplayLabel(std::string(decl.label));
         field.setRequired(decl.required);
-        if (numberText) field.onSetText = hooks.numberTextSetText;
+        // Today's columns all hold numbers, also where the column is text.
+        field.onSetText = hooks.numberSetText;
     }
 }
 

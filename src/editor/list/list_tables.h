@@ -2,6 +2,8 @@
 // labels, required flags and Iran System hooks, and the width rule a list table opens with.
 #pragma once
 
+#include <cstdint>
+
 #include "dataset/dbf_table.h"
 #include "dataset/field.h"
 #include "editor/list/list_layout.h"
@@ -9,13 +11,13 @@
 namespace editor {
 
 // The text hooks of the list fields: display and input of the Iran System fields, input of the
-// other text fields (dates apart), and input of a number kept in a text column.
+// other text fields (dates apart), and input of the numbers (a number kept in a text column too).
 struct TextHooks {
     dataset::Field::GetTextHandler iranSystemGetText;
     dataset::Field::SetTextHandler iranSystemSetText;
     dataset::Field::SetTextHandler plainSetText;
     dataset::Field::SetTextHandler dateSetText;
-    dataset::Field::SetTextHandler numberTextSetText;
+    dataset::Field::SetTextHandler numberSetText;
 };
 
 // Level of a table the list tables would create; on open the level comes from the file.
@@ -38,5 +40,16 @@ void fitFieldsToFile(dataset::DbfTable& table, ListLayout layout, ListTable whic
 
 // Whether the field keeps a number in a text column (the template's DSW_SPOUSE).
 bool isNumberText(const dataset::Field& field);
+
+// An amount of a list field: its number, 0 for none, and 0 for text that holds no whole number
+// (as a snapshot reads it).
+std::int64_t amountOf(const dataset::Field& field);
+
+// The characters the field's column in the file holds (a number's digits and its sign); 0 when
+// the table has no file open.
+int columnWidth(const dataset::Field& field);
+
+// Whether the field's column can hold the value as written (always, without a column).
+bool fitsColumn(const dataset::Field& field, std::int64_t value);
 
 }  // namespace editor

@@ -39,6 +39,8 @@ std::optional<int> listYear(std::optional<int> storedYear) {
     return inThisCentury;
 }
 
+bool isListYearField(std::string_view fieldName) { return fieldName == "DSK_YY" || fieldName == "DSW_YY"; }
+
 int storedListYear(int year, int width) {
     if (width <= 2 && year >= kYearsPerCentury) return year % kYearsPerCentury;
     return year;

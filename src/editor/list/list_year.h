@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace editor {
 
@@ -32,6 +33,9 @@ private:
 // the previous one (in 1405: 0–6 are 1400–1406, 7–99 are 1307–1399). Years of three or four
 // digits are taken as they are; a negative year is no year.
 std::optional<int> listYear(std::optional<int> storedYear);
+
+// Whether the field keeps a list's year (DSK_YY, DSW_YY).
+bool isListYearField(std::string_view fieldName);
 
 // A year as a list column of `width` digits stores it: a full year typed into a two-digit column
 // keeps its last two digits (1404 → 4); a wider column keeps the year as given.

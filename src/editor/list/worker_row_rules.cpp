@@ -1,5 +1,5 @@
-// The worker row rules: validation of codes and dates, normalisation of the sex, and the
-// derivation of a row's amounts.
+// The worker row rules: validation of codes and dates, normalisation of the sex; the table of
+// which field runs which rule, and the rules' messages.
 #include "editor/list/worker_row_rules.h"
 
 #include <array>
@@ -9,9 +9,6 @@
 #include "calendar/persian_date.h"
 #include "codecs/national_code.h"
 #include "dataset/data_set.h"
-#include "editor/list/header_totals.h"
-#include "editor/list/list_arithmetic.h"
-#include "editor/list/list_year.h"
 
 namespace editor {
 
@@ -33,13 +30,10 @@ constexpr auto kRules = std::to_array<RuleEntry>({
     {"DSW_ROOZ", RowRule::Money},
     {"DSW_MAZ", RowRule::Money},
     {"DSW_BIME", RowRule::Money},
+    {"DSW_TOTL", RowRule::Money},
+    {"DSW_INC", RowRule::Money},
+    {"DSW_SPOUSE", RowRule::Money},
 });
-
-std::int64_t amount(const dataset::DataSet& row, std::string_view name) { return row.fieldByName(name).asLargeInt(); }
-
-void setAmount(dataset::DataSet& row, std::string_view name, std::int64_t value) {
-    row.fieldByName(name).setAsLargeInt(value);
-}
 
 }  // namespace
 
@@ -53,6 +47,14 @@ RowRule rowRuleFor(std::string_view fieldName) {
 std::string valueDoesNotFit(std::string_view label, std::int64_t value, int width) {
     return std::to_string(value) + " در «" + std::string(label) + "» جا نمي شود؛ اين ستون " + std::to_string(width) +
            " رقم دارد";
+}
+
+std::string amountOutOfRange(std::string_view label) {
+    return "«" + std::string(label) + "» بيش از اندازه بزرگ مي شود";
+}
+
+std::string totalBelowInsurable(std::string_view totalLabel, std::string_view insurableLabel) {
+    return "«" + std::string(totalLabel) + "» نمي تواند از «" + std::string(insurableLabel) + "» كمتر باشد";
 }
 
 bool isPersianDateText(std::string_view text) {
@@ -94,40 +96,6 @@ void applyDateRule(dataset::Field& field) {
     }
     // An empty text is no date either: it is stored as the eight zero digits of "no date".
     field.setAsString(calendar::reformatPersianDate(kStoredDatePattern, text));
-}
-
-void applyMoneyRule(dataset::Field& field, dataset::DataSet& row, const MoneyRuleContext& context) {
-    const dataset::Field& year = row.fieldByName("DSW_YY");
-    const int monthLength = workerMonthLength(row.fieldByName("DSW_MM").asInteger(),
-                                              listYear(year.isNull() ? std::nullopt : std::optional<int>(year.asInteger())));
-
-    dataset::Field& days = row.fieldByName("DSW_DD");
-    if (field.fieldName() == "DSW_DD") {
-        if (days.asInteger() > monthLength) days.setAsInteger(monthLength);
-        if (days.asInteger() < 0) days.setAsInteger(0);
-    }
-
-    const std::int64_t dayCount = days.asInteger();
-    if (context.currentRecordIsNew) {
-        // On a new row the daily wage leads.
-        setAmount(row, "DSW_MAH", checkedMul(amount(row, "DSW_ROOZ"), dayCount));
-    } else if (dayCount <= 0) {
-        setAmount(row, "DSW_ROOZ", 0);
-        setAmount(row, "DSW_MAH", 0);
-    } else {
-        // On an existing row the insured share leads: the insurable total follows from it, and
-        // the daily wage from that total less the benefits.
-        setAmount(row, "DSW_MASH", roundedRatio(amount(row, "DSW_BIME"), 100, kInsuredSharePercent));
-        const std::int64_t wages = checkedSub(amount(row, "DSW_MASH"), amount(row, "DSW_MAZ"));
-        setAmount(row, "DSW_ROOZ", divideRoundHalfEven(wages, dayCount));
-        setAmount(row, "DSW_MAH", checkedMul(amount(row, "DSW_ROOZ"), dayCount));
-    }
-    setAmount(row, "DSW_MASH", checkedAdd(amount(row, "DSW_MAH"), amount(row, "DSW_MAZ")));
-    setAmount(row, "DSW_TOTL", checkedAdd(amount(row, "DSW_MASH"), context.rowSnapshot.int64(kNonInsurableLine)));
-    if (context.currentRecordIsNew)
-        setAmount(row, "DSW_BIME", roundedRatio(amount(row, "DSW_MASH"), kInsuredSharePercent, 100));
-
-    bookRowChange(context.header, row, context.headerSnapshot, context.rowSnapshot);
 }
 
 }  // namespace editor

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "editor/list/record_snapshot.h"
 
 namespace dataset {
 class DataSet;
@@ -36,6 +35,10 @@ inline constexpr std::string_view kSexFemale = "زن";
 inline constexpr std::string_view kSexMale = "مرد";
 // A number the list's column cannot hold: "{value} در «{label}» جا نمي شود؛ اين ستون {width} رقم دارد".
 std::string valueDoesNotFit(std::string_view label, std::int64_t value, int width);
+// An amount that would leave the range of any number the list can hold.
+std::string amountOutOfRange(std::string_view label);
+// A total typed below the insurable total it includes.
+std::string totalBelowInsurable(std::string_view totalLabel, std::string_view insurableLabel);
 
 // How a date field stores its date.
 inline constexpr std::string_view kStoredDatePattern = "yyyyMMdd";
@@ -53,17 +56,5 @@ void applyNationalCodeRule(dataset::Field& field, const dataset::DataSet& row);
 void applySexRule(dataset::Field& field);
 // A date is stored as eight digits yyyyMMdd; one that is not a date empties the field.
 void applyDateRule(dataset::Field& field);
-
-// What the money rule reads besides the row.
-struct MoneyRuleContext {
-    dataset::DataSet& header;
-    const RecordSnapshot& headerSnapshot;
-    const RecordSnapshot& rowSnapshot;
-    bool currentRecordIsNew;
-};
-
-// Clamps DSW_DD to the month, derives DSW_ROOZ, DSW_MAH, DSW_MASH, DSW_TOTL (and DSW_BIME for a new
-// row) from each other, then books the row's difference into the header and posts it.
-void applyMoneyRule(dataset::Field& field, dataset::DataSet& row, const MoneyRuleContext& context);
 
 }  // namespace editor

@@ -90,7 +90,7 @@ TEST(ListLayout, WorkerGridPlacesEveryFieldOnceWithTheFirstFourFrozen) {
     std::set<std::string_view> readOnly;
     for (const LayoutField& column : gridPlacementOrder(ListTable::Worker))
         if (column.grid.flags & kReadOnlyCell) readOnly.insert(column.name);
-    EXPECT_EQ(readOnly, (std::set<std::string_view>{"DSW_MASH", "DSW_BIME20"}));
+    EXPECT_EQ(readOnly, (std::set<std::string_view>{"DSW_MAH", "DSW_MASH", "DSW_BIME20"})) << "the derived amounts";
     EXPECT_EQ(layout1OnlyFields(ListTable::Worker), (std::vector<std::string_view>{"DSW_BDATE", "DSW_JOB", "PER_NATCOD"}));
 }
 
@@ -171,12 +171,12 @@ TEST(ListLayout, TableObjectsCarryTheDeclaredFields) {
             EXPECT_EQ(field.required(), fields[i].required) << field.fieldName();
             EXPECT_EQ(static_cast<bool>(field.onGetText), fields[i].iranSystem) << field.fieldName();
             // Iran System fields take their input through the codec, the dates through the
-            // calendar, other text fields with Persian digits folded; numbers have no hook.
+            // calendar, other text fields with Persian digits folded, numbers through their own.
             hookCalled = 0;
             if (field.onSetText) field.onSetText(const_cast<dataset::Field&>(field), "");
             const bool date = field.fieldName().ends_with("DATE");
             const int expectedHook = fields[i].iranSystem                    ? 1
-                                     : fields[i].kind != ValueKind::String ? 0
+                                     : fields[i].kind != ValueKind::String ? 4
                                      : date                                ? 3
                                                                            : 2;
             EXPECT_EQ(hookCalled, expectedHook) << field.fieldName();

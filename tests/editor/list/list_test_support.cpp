@@ -60,6 +60,12 @@ std::string checkTotalsIndependently(const std::string& folder, long long expect
                quoted(folder + workerName) + " " + std::to_string(expectedBic));
 }
 
+std::string checkChangeIndependently(const std::string& before, const std::string& after, const std::string& headerName,
+                                     const std::string& workerName) {
+    return run(kPython + quoted(kChecker) + " change " + quoted(before + headerName) + " " + quoted(before + workerName) +
+               " " + quoted(after + headerName) + " " + quoted(after + workerName));
+}
+
 std::string readStoredValue(const std::string& path, int row, const std::string& field) {
     return run(kPython + quoted(kChecker) + " value " + quoted(path) + " " + std::to_string(row) + " " + quoted(field));
 }

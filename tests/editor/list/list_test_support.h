@@ -37,6 +37,13 @@ std::string checkTotalsIndependently(const std::string& folder, long long expect
                                      const std::string& headerName = "DSKKAR00.DBF",
                                      const std::string& workerName = "DSKWOR00.DBF");
 
+// What python3-dbfread reads of a pair before and after a change: "consistent" when every total of
+// the header after is the header before plus what the change did to the rows, else one line per
+// difference.
+std::string checkChangeIndependently(const std::string& before, const std::string& after,
+                                     const std::string& headerName = "DSKKAR00.DBF",
+                                     const std::string& workerName = "DSKWOR00.DBF");
+
 // One field of one stored row as python3-dbfread reads it (latin-1 text, numbers in decimal);
 // row counts from 0 among the live rows.
 std::string readStoredValue(const std::string& path, int row, const std::string& field);

@@ -62,6 +62,8 @@ TEST_F(WorkerRowRules, DaysAreClampedToTheMonth) {
         {6, 1402, 31, 31}, {12, 1402, 29, 29}, {7, 1403, -4, 0},  {0, 1403, 40, 31},
         {12, 3, 30, 30},   {12, 2, 30, 29},    {12, 0, 30, 29},   {12, 99, 30, 30},
         {12, std::nullopt, 30, 30},
+        // Typed numbers wider than the two-digit column are clamped as well, not emptied.
+        {7, 1403, 100, 30}, {1, 1403, 100, 31}, {12, 2, 100, 29}, {7, 1403, -10, 0},
     };
     openList(document, folder, generateSampleList({.workers = 1}));
     for (const Case& c : cases) {
@@ -183,13 +185,28 @@ TEST_F(WorkerRowRules, AnAmountBeyondRangeFailsAndBooksNothing) {
     worker().append();
     worker().fieldByName("DSW_DD").setText("30");
     const std::int64_t daily = value(header(), "DSK_TROOZ");
-    try {
-        worker().fieldByName("DSW_ROOZ").setText("999999999999999999");
-        ADD_FAILURE() << "a daily wage wider than its column was stored";
-    } catch (const dbf::DbfError& e) {
-        EXPECT_EQ(std::string(e.what()), "Value 999999999999999999 does not fit in field \"DSW_ROOZ\" of 12 characters.");
+    const std::string files = fileBytes(folder.file("DSKKAR00.DBF")) + fileBytes(folder.file("DSKWOR00.DBF"));
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"999999999999999999", "999999999999999999 در «دستمزد روزانه» جا نمي شود؛ اين ستون 12 رقم دارد"},
+        // Fits its own column, but thirty days of it do not fit the monthly wage's.
+        {"999999999999", "29999999999970 در «دستمزد ماهانه» جا نمي شود؛ اين ستون 12 رقم دارد"},
+    };
+    for (const Case& c : cases) {
+        try {
+            worker().fieldByName("DSW_ROOZ").setText(c.typed);
+            ADD_FAILURE() << c.typed << " was stored";
+        } catch (const RowRuleError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_EQ(value(worker(), "DSW_ROOZ"), 0) << "the assignment itself is taken back";
+        EXPECT_EQ(value(worker(), "DSW_MAH"), 0);
+        EXPECT_EQ(value(header(), "DSK_TROOZ"), daily);
+        EXPECT_EQ(fileBytes(folder.file("DSKKAR00.DBF")) + fileBytes(folder.file("DSKWOR00.DBF")), files);
     }
-    EXPECT_EQ(value(header(), "DSK_TROOZ"), daily);
     worker().cancel();
     EXPECT_EQ(check(), "consistent");
 }
@@ -315,6 +332,38 @@ TEST_F(WorkerRowRules, BlankRequiredFieldsStopThePost) {
     worker().fieldByName("DSW_IDNO").setText("99");
     worker().post();
     EXPECT_EQ(check(), "consistent");
+}
+
+// A required field that the stored row has blank does not stop a change of that row until the
+// clerk touches it; the father's name and the date of issue the insurer accepts blank on any row.
+TEST_F(WorkerRowRules, AStoredBlankStopsNoChangeItDidNotTouch) {
+    ListContents list = generateSampleList({.workers = 2});
+    list.workers[0].erase("DSW_JOB");
+    list.workers[0].erase("DSW_DNAME");
+    openList(document, folder, list);
+    worker().edit();
+    worker().fieldByName("DSW_DD").setText("12");
+    worker().post();
+    EXPECT_EQ(readStoredValue(folder.file("DSKWOR00.DBF"), 0, "DSW_DD"), "12");
+    EXPECT_EQ(check(), "consistent");
+
+    worker().edit();
+    worker().fieldByName("DSW_JOB").setText("  ");  // touched: now it needs its value
+    try {
+        worker().post();
+        ADD_FAILURE() << "posted with a job code the clerk left blank";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Field 'كد شغل' must have a value");
+    }
+    worker().cancel();
+
+    // Another row, with its values, needs them all: the waiver went with the row it was for.
+    worker().next();
+    worker().edit();
+    worker().fieldByName("DSW_IDNO").clear();
+    EXPECT_THROW(worker().post(), std::exception);
+    worker().cancel();
+    EXPECT_TRUE(worker().fieldByName("DSW_JOB").required());
 }
 
 TEST_F(WorkerRowRules, LayoutZeroWantsAnEndDateAndLayoutOneDoesNot) {

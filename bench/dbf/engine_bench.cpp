@@ -160,36 +160,8 @@ void setRecordCounters(benchmark::State& state, int records)
 void readEveryRecord(benchmark::State& state, dbf::PagedFileMode mode, bool decode)
 {
     const std::string& path = workerTable(false);
-    std::vector<char> text(256);
-    for (auto _ : state) {
-        dbf::DbfFile file;
-        file.setFileName(path);
-        file.setMode(mode);
-        file.open();
-        file.updateLock();
-        std::vector<char> record(static_cast<std::size_t>(file.recordSize()));
-        const int count = file.recordCount();
-        const int fields = file.fieldDefs().count();
-        std::int64_t sum = 0;
-        for (int n = 1; n <= count; ++n) {
-            file.readRecord(n, record.data());
-            if (!decode) {
-                sum += record[1];
-                continue;
-            }
-            for (int i = 0; i < fields; ++i) {
-                const dbf::FieldType type = file.fieldDefs()[i].fieldType();
-                if (type == dbf::ftString) {
-                    sum += file.getFieldData(i, dbf::ftString, record.data(), text.data(), false);
-                } else {
-                    std::int64_t value = 0;  // large enough for every numeric kind
-                    sum += file.getFieldData(i, type, record.data(), &value, false);
-                }
-            }
-        }
-        benchmark::DoNotOptimize(sum);
-        file.close();
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench_support::scanTable(path, {.mode = mode, .decode = decode}));
     setRecordCounters(state, kRecords);
 }
 

@@ -11,9 +11,8 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "dbf/dbf_file.h"
+#include "dbf/paged_file.h"
 #include "editor/list/list_check.h"
 #include "editor/list/list_generator.h"
 #include "support/bench_files.h"
@@ -44,33 +43,12 @@ void setRowCounters(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate);
 }
 
+// Read as the check reads it: shared, reading ahead.
 void scanWorkerFile(benchmark::State& state, bool decode) {
     const std::string& path = listFiles().workerPath;
-    std::vector<char> text(256);
-    for (auto _ : state) {
-        dbf::DbfFile file;
-        file.setFileName(path);
-        file.setMode(dbf::pfReadOnly);
-        file.open();
-        file.setBufferAhead(true);
-        std::vector<char> record(static_cast<std::size_t>(file.recordSize()));
-        const int count = file.recordCount();
-        const int fields = file.fieldDefs().count();
-        std::int64_t sum = 0;
-        for (int n = 1; n <= count; ++n) {
-            file.readRecord(n, record.data());
-            sum += record[0];
-            if (!decode) continue;
-            for (int i = 0; i < fields; ++i) {
-                const dbf::FieldType type = file.fieldDefs()[i].fieldType();
-                std::int64_t value = 0;  // large enough for every numeric kind
-                sum += file.getFieldData(i, type, record.data(), type == dbf::ftString ? text.data() : static_cast<void*>(&value),
-                                         false);
-            }
-        }
-        benchmark::DoNotOptimize(sum);
-        file.close();
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            bench_support::scanTable(path, {.mode = dbf::pfReadOnly, .readAhead = true, .decode = decode}));
     setRowCounters(state);
 }
 

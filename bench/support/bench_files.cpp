@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "dbf/dbf_file.h"
 
@@ -67,6 +68,38 @@ std::string generatedWorkerTable(std::span<const TableColumn> columns, int rows)
     file.close();
     made.emplace(key, path);
     return path;
+}
+
+std::int64_t scanTable(const std::string& path, const ScanOptions& options) {
+    dbf::DbfFile file;
+    file.setFileName(path);
+    file.setMode(options.mode);
+    file.open();
+    file.updateLock();
+    if (options.readAhead) file.setBufferAhead(true);
+    std::vector<char> record(static_cast<std::size_t>(file.recordSize()));
+    std::vector<char> text(256);
+    const int count = file.recordCount();
+    const int fields = file.fieldDefs().count();
+    std::int64_t sum = 0;
+    for (int n = 1; n <= count; ++n) {
+        file.readRecord(n, record.data());
+        if (!options.decode) {
+            sum += record[1];
+            continue;
+        }
+        for (int i = 0; i < fields; ++i) {
+            const dbf::FieldType type = file.fieldDefs()[i].fieldType();
+            if (type == dbf::ftString) {
+                sum += file.getFieldData(i, dbf::ftString, record.data(), text.data(), false);
+            } else {
+                std::int64_t value = 0;  // large enough for every numeric kind
+                sum += file.getFieldData(i, type, record.data(), &value, false);
+            }
+        }
+    }
+    file.close();
+    return sum;
 }
 
 }  // namespace bench_support

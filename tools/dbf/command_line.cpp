@@ -2,6 +2,7 @@
 // "--name value" or "--name=value") and exactly one file.
 #include "command_line.h"
 
+#include "command_arguments.h"
 #include "tool_error.h"
 
 #include <charconv>
@@ -88,14 +89,10 @@ Invocation parseCommandLine(int argc, const char* const* argv)
     result.command = chosen->command;
 
     bool haveFile = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+    tools::CommandArguments arguments(args, 2);
+    for (tools::CommandArguments::Argument argument; arguments.next(argument);) {
+        const std::string_view arg = argument.text;
+        if (argument.option) {
             const std::size_t equals = arg.find('=');
             const std::string_view name = arg.substr(0, equals);
             if (contains(chosen->flags, name) && equals == std::string_view::npos) {
@@ -104,15 +101,11 @@ Invocation parseCommandLine(int argc, const char* const* argv)
                 continue;
             }
             if (contains(chosen->valueOptions, name)) {
-                std::string_view value;
-                if (equals != std::string_view::npos) {
-                    value = arg.substr(equals + 1);
-                } else {
-                    if (i + 1 >= args.size())
-                        throw UsageError(std::string(name) + " needs a value");
-                    value = args[++i];
-                }
-                applyValueOption(result, name, value);
+                std::optional<std::string_view> value;
+                if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+                else value = arguments.takeValue();
+                if (!value) throw UsageError(std::string(name) + " needs a value");
+                applyValueOption(result, name, *value);
                 continue;
             }
             throw UsageError("unknown option \"" + std::string(arg) + "\" for " +

@@ -1,5 +1,6 @@
 // The command table and the parsing of a command line: one command word, its options (before or
 // after the list) and exactly one list file.
+#include "command_arguments.h"
 #include "list_tool.h"
 
 #include <span>
@@ -32,14 +33,10 @@ Invocation parseCommandLine(int argc, const char* const* argv) {
     if (result.command == nullptr) throw UsageError("unknown command \"" + std::string(word) + "\"");
 
     bool haveList = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+    tools::CommandArguments arguments(args, 2);
+    for (tools::CommandArguments::Argument argument; arguments.next(argument);) {
+        const std::string_view arg = argument.text;
+        if (argument.option) {
             bool known = false;
             for (std::string_view flag : result.command->flags) known = known || flag == arg;
             if (!known) throw UsageError("unknown option \"" + std::string(arg) + "\" for " + std::string(word));

@@ -20,29 +20,33 @@ std::vector<std::string> fieldsOf(const std::vector<CountedTotal>& totals) {
     return names;
 }
 
-// A generated list whose header has drifted from its rows.
-ListContents driftedList(int rate) {
-    ListContents list = generateSampleList({.workers = 25, .seed = 11, .rate = rate});
-    setHeaderTotals(list);
-    list.header["DSK_NUM"] = std::int64_t{24};
-    list.header["DSK_TDD"] = std::int64_t{1};
-    list.header["DSK_TMAH"] = std::get<std::int64_t>(list.header["DSK_TMAH"]) - 1;
-    list.header["DSK_TKOSO"] = std::int64_t{0};
-    list.header["DSK_BIC"] = std::int64_t{777};
-    return list;
-}
+// A generated list whose header has drifted from its rows, written and opened by a document.
+class ListRecount : public ::testing::Test {
+protected:
+    void open(int rate, const char* chosenFile = "DSKWOR00.DBF") {
+        ListContents list = generateSampleList({.workers = 25, .seed = 11, .rate = rate});
+        setHeaderTotals(list);
+        list.header["DSK_NUM"] = std::int64_t{24};
+        list.header["DSK_TDD"] = std::int64_t{1};
+        list.header["DSK_TMAH"] = std::get<std::int64_t>(list.header["DSK_TMAH"]) - 1;
+        list.header["DSK_TKOSO"] = std::int64_t{0};
+        list.header["DSK_BIC"] = std::int64_t{777};
+        writeListFiles(folder.folder(), {}, list.header, list.workers);
+        openListFile(document, folder.file(chosenFile));
+        files = openListFiles(document);
+    }
+    void recount() { writeRecountedTotals(*document.headerTable(), recountDifferences(files, ListLayout::Layout1)); }
 
-TEST(ListRecount, MakesTheHeaderTheSumsOfItsRows) {
     TempFolder folder;
-    const ListContents list = driftedList(23);
-    writeListFiles(folder.folder(), {}, list.header, list.workers);
     ListDocument document;
-    openListFile(document, folder.file("DSKWOR00.DBF"));
-    const ListFiles files = openListFiles(document);
+    ListFiles files;
+};
 
-    const std::vector<CountedTotal> differences = recountDifferences(files, ListLayout::Layout1);
-    EXPECT_EQ(fieldsOf(differences), (std::vector<std::string>{"DSK_NUM", "DSK_TDD", "DSK_TMAH", "DSK_TKOSO"}));
-    writeRecountedTotals(*document.headerTable(), differences);
+TEST_F(ListRecount, MakesTheHeaderTheSumsOfItsRows) {
+    open(23);
+    EXPECT_EQ(fieldsOf(recountDifferences(files, ListLayout::Layout1)),
+              (std::vector<std::string>{"DSK_NUM", "DSK_TDD", "DSK_TMAH", "DSK_TKOSO"}));
+    recount();
 
     // Under any other rate than 30 the unemployment total is not kept: it stays as it was.
     EXPECT_EQ(checkTotalsIndependently(folder.folder(), 777), "consistent");
@@ -53,36 +57,23 @@ TEST(ListRecount, MakesTheHeaderTheSumsOfItsRows) {
 
 // Exempt workers may rightly make the unemployment total smaller than 3 % of the rows: the check
 // warns, and the recount leaves it to the clerk.
-TEST(ListRecount, LeavesTheUnemploymentTotalAlone) {
-    TempFolder folder;
-    const ListContents list = driftedList(30);
-    writeListFiles(folder.folder(), {}, list.header, list.workers);
-    ListDocument document;
-    openListFile(document, folder.file("DSKKAR00.DBF"));
-    const ListFiles files = openListFiles(document);
-    writeRecountedTotals(*document.headerTable(), recountDifferences(files, ListLayout::Layout1));
-
+TEST_F(ListRecount, LeavesTheUnemploymentTotalAlone) {
+    open(30, "DSKKAR00.DBF");
+    recount();
     EXPECT_EQ(readStoredValue(files.headerPath, 0, "DSK_BIC"), "777");
     std::vector<std::string> left;
     for (const Finding& finding : checkList(files, ListLayout::Layout1)) left.emplace_back(finding.code);
     EXPECT_EQ(left, std::vector<std::string>{"unemployment-total-mismatch"});
 }
 
-TEST(ListRecount, RefusedWhileAnotherProgramHoldsTheHeader) {
-    TempFolder folder;
-    const ListContents list = driftedList(23);
-    writeListFiles(folder.folder(), {}, list.header, list.workers);
-    ListDocument document;
-    openListFile(document, folder.file("DSKWOR00.DBF"));
-    const ListFiles files = openListFiles(document);
+TEST_F(ListRecount, RefusedWhileAnotherProgramHoldsTheHeader) {
+    open(23);
     const std::string before = fileBytes(files.headerPath);
-
     PeerProcess peer;
     ASSERT_EQ(peer.send("open " + files.headerPath), "ok");
     ASSERT_EQ(peer.send("lock 1"), "ok");
-    const std::vector<CountedTotal> differences = recountDifferences(files, ListLayout::Layout1);
     try {
-        writeRecountedTotals(*document.headerTable(), differences);
+        recount();
         ADD_FAILURE() << "the recount wrote a header another program holds";
     } catch (const RecountRefused& refused) {
         EXPECT_EQ(std::string(refused.what()), kRecountRefusedMessage);
@@ -92,7 +83,7 @@ TEST(ListRecount, RefusedWhileAnotherProgramHoldsTheHeader) {
 
     // Once the other program lets go, the same recount goes through.
     ASSERT_EQ(peer.send("cancel"), "ok");
-    writeRecountedTotals(*document.headerTable(), differences);
+    recount();
     EXPECT_EQ(checkTotalsIndependently(folder.folder(), 777), "consistent");
 }
 

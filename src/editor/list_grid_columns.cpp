@@ -5,6 +5,7 @@
 #include "dataset/field.h"
 #include "dbf/field_def.h"
 #include "editor/list/list_layout.h"
+#include "editor/list/typed_text.h"
 #include "editor/list/worker_row_rules.h"
 
 #include <QApplication>
@@ -75,13 +76,7 @@ std::vector<std::pair<QString, int>> workerValueDigits(const dataset::DataSet& w
     return digits;
 }
 
-QString shownDate(const QString& stored) {
-    constexpr int kStoredDateLength = 8;
-    if (stored.size() != kStoredDateLength) return stored;
-    for (const QChar c : stored)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return stored;
-    return stored.left(4) + QLatin1Char('/') + stored.mid(4, 2) + QLatin1Char('/') + stored.mid(6, 2);
-}
+QString shownDate(const QString& stored) { return QString::fromStdString(shownDateText(stored.toStdString())); }
 
 std::vector<grids::FieldColumn> headerGridRows() {
     std::vector<grids::FieldColumn> rows;

@@ -1,6 +1,8 @@
 // The row rules of the list check, and the header row's own fields.
 #include "editor/list/list_row_checks.h"
 
+#include <cstdio>
+
 #include "calendar/persian_date.h"
 #include "codecs/code_page.h"
 #include "codecs/iran_system.h"
@@ -11,6 +13,7 @@
 #include "editor/list/list_sums.h"
 #include "editor/list/list_year.h"
 #include "editor/list/minimum_wages.h"
+#include "editor/list/typed_text.h"
 #include "editor/list/worker_row_rules.h"
 
 namespace editor {
@@ -99,7 +102,9 @@ std::string numberText(const NumberCell& cell) { return cell.isNumber() ? std::t
 
 std::string text(ListSum value) { return listSumText(value); }
 
-std::string dateText(std::string_view stored) { return std::string(trimBlanks(stored)); }
+std::string dateText(std::string_view stored) { return shownDateText(trimBlanks(stored)); }
+
+std::string dateText(int key) { return dateText(std::to_string(key)); }
 
 }  // namespace
 
@@ -291,11 +296,12 @@ void WorkerRowChecks::checkDates(const ListTableReader& workers) {
     }
     const bool bothValid = start.state == StoredDate::State::Valid && end.state == StoredDate::State::Valid;
     if (bothValid && end.key < start.key)
-        report(EndBeforeStart, kEndDate, {std::to_string(end.key), std::to_string(start.key)});
+        report(EndBeforeStart, kEndDate, {dateText(end.key), dateText(start.key)});
     if (start.state == StoredDate::State::Valid && m_period.year && m_period.month &&
         start.yearMonth() > *m_period.year * 100 + *m_period.month) {
-        report(StartAfterListMonth, kStartDate,
-               {std::to_string(start.key), std::to_string(*m_period.year), std::to_string(*m_period.month)});
+        char month[8];
+        std::snprintf(month, sizeof month, "%02d", *m_period.month);
+        report(StartAfterListMonth, kStartDate, {dateText(start.key), std::to_string(*m_period.year), month});
     }
 }
 

@@ -26,4 +26,14 @@ std::optional<std::string> typedDateText(std::string_view typed) {
     return stored;
 }
 
+std::string shownDateText(std::string_view stored) {
+    constexpr std::size_t kStoredDateLength = 8;
+    if (stored.size() != kStoredDateLength) return std::string(stored);
+    for (const char c : stored)
+        if (c < '0' || c > '9') return std::string(stored);
+    std::string shown(stored.substr(0, 4));
+    shown.append(1, '/').append(stored.substr(4, 2)).append(1, '/').append(stored.substr(6, 2));
+    return shown;
+}
+
 }  // namespace editor

@@ -22,4 +22,8 @@ void setTypedText(dataset::Field& field, const std::string& typed);
 // yyyyMMdd, blank text as typed; nothing for text that is no date. Never raises.
 std::optional<std::string> typedDateText(std::string_view typed);
 
+// How a stored date is shown to the clerk: eight digits yyyyMMdd as yyyy/MM/dd; any other text
+// as it is.
+std::string shownDateText(std::string_view stored);
+
 }  // namespace editor

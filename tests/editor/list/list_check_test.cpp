@@ -335,6 +335,24 @@ TEST_F(ListCheckTest, FindingsCarryTheirSeverityWorkerAndFiguresInPersian) {
               "جمع دستمزد و مزاياي ماهانه مشمول و غير مشمول در سرليست 123 است، ولي رديف ها " + rows + " مي شوند");
 }
 
+// Dates in messages read as the grid shows them; one that is no date is shown as stored.
+TEST_F(ListCheckTest, MessagesShowDatesAsTheGridDoes) {
+    TempFolder folder;
+    ListContents list = baseList();
+    second(list)["DSW_SDATE"] = std::string("14030810");
+    second(list)["DSW_EDATE"] = std::string("14030801");
+    second(list)["DSW_IDATE"] = std::string("13991313");
+    setHeaderTotals(list);
+    writeListFiles(folder.folder(), {}, list.header, list.workers);
+    std::vector<std::string> messages;
+    for (const Finding& f : checkList(filesIn(folder), ListLayout::Layout1)) messages.push_back(f.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "تاريخ صدور «1399/13/13» تاريخ درستي نيست",
+                            "تاريخ ترك كار 1403/08/01 پيش از تاريخ شروع بكار 1403/08/10 است",
+                            "تاريخ شروع بكار 1403/08/10 بعد از ماه ليست (1403/07) است",
+                        }));
+}
+
 // The lists of today's layouts as the insurer accepts them: blanks it accepts are notes, and
 // nothing else is found.
 TEST_F(ListCheckTest, TodaysLayoutsAndTheSamplesHaveNoErrorsOrWarnings) {

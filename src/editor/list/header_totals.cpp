@@ -49,24 +49,22 @@ std::int64_t rowContribution(const HeaderTotal& total, const RowAmount& amount) 
     return 0;
 }
 
-void HeaderChange::checkFits(const dataset::DataSet& header) const {
+void HeaderChange::checkFits() const {
     for (const Value& v : m_values) {
-        const dataset::Field* field = header.findField(v.field);
-        if (field != nullptr && !fitsColumn(*field, v.value))
-            throw RowRuleError(valueDoesNotFit(field->displayLabel(), v.value, columnWidth(*field)));
+        if (!fitsColumn(*v.field, v.value))
+            throw RowRuleError(valueDoesNotFit(v.field->displayLabel(), v.value, columnWidth(*v.field)));
     }
 }
 
 void HeaderChange::apply(dataset::DataSet& header) const {
     // Only values that change are written: a total left blank stays blank while it stays 0.
-    std::vector<std::pair<dataset::Field*, std::int64_t>> changed;
+    std::vector<const Value*> changed;
     for (const Value& v : m_values) {
-        dataset::Field* field = header.findField(v.field);
-        if (field != nullptr && amountOf(*field) != v.value) changed.emplace_back(field, v.value);
+        if (amountOf(*v.field) != v.value) changed.push_back(&v);
     }
     if (changed.empty() && !header.modified()) return;
     changeHeader(header, [&] {
-        for (const auto& [field, value] : changed) field->setAsLargeInt(value);
+        for (const Value* v : changed) v->field->setAsLargeInt(v->value);
     });
 }
 
@@ -75,13 +73,14 @@ HeaderChange rowChangeTotals(const dataset::DataSet& header, const RowAmount& no
     HeaderChange change;
     const bool unemployment = keepsUnemploymentTotal(header);
     for (const HeaderTotal& total : headerTotals()) {
-        if (header.findField(total.headerField) == nullptr) continue;
+        dataset::Field* field = header.findField(total.headerField);
+        if (field == nullptr) continue;
         const std::int64_t stored = headerSnapshot.int64(total.headerField);
         if (total.kind == TotalOf::RowCount) {
-            change.set(total.headerField, checkedAdd(stored, newRow ? 1 : 0));
+            change.set(*field, checkedAdd(stored, newRow ? 1 : 0));
         } else if (!total.mayLeaveRowsOut || unemployment) {
             const std::int64_t before = rowContribution(total, snapshotAmount(rowSnapshot));
-            change.set(total.headerField, checkedSub(checkedAdd(stored, rowContribution(total, now)), before));
+            change.set(*field, checkedSub(checkedAdd(stored, rowContribution(total, now)), before));
         }
     }
     return change;
@@ -94,15 +93,15 @@ void bookRowChange(dataset::DataSet& header, const dataset::DataSet& row, const 
         return field != nullptr ? amountOf(*field) : 0;
     };
     const HeaderChange change = rowChangeTotals(header, now, headerSnapshot, rowSnapshot, newRow);
-    change.checkFits(header);
+    change.checkFits();
     change.apply(header);
 }
 
 void restoreHeaderTotals(dataset::DataSet& header, const RecordSnapshot& headerSnapshot) {
     HeaderChange change;
     for (const HeaderTotal& total : headerTotals()) {
-        if (header.findField(total.headerField) != nullptr)
-            change.set(total.headerField, headerSnapshot.int64(total.headerField));
+        if (dataset::Field* field = header.findField(total.headerField))
+            change.set(*field, headerSnapshot.int64(total.headerField));
     }
     change.apply(header);
 }
@@ -111,11 +110,12 @@ void bookRowRemoval(dataset::DataSet& header, const RecordSnapshot& headerSnapsh
     HeaderChange change;
     const bool unemployment = keepsUnemploymentTotal(header);
     for (const HeaderTotal& total : headerTotals()) {
-        if (header.findField(total.headerField) == nullptr || (total.mayLeaveRowsOut && !unemployment)) continue;
+        dataset::Field* field = header.findField(total.headerField);
+        if (field == nullptr || (total.mayLeaveRowsOut && !unemployment)) continue;
         const std::int64_t stored = headerSnapshot.int64(total.headerField);
-        change.set(total.headerField, checkedSub(stored, rowContribution(total, snapshotAmount(rowSnapshot))));
+        change.set(*field, checkedSub(stored, rowContribution(total, snapshotAmount(rowSnapshot))));
     }
-    change.checkFits(header);
+    change.checkFits();
     change.apply(header);
 }
 

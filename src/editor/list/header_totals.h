@@ -15,7 +15,8 @@
 
 namespace dataset {
 class DataSet;
-}
+class Field;
+}  // namespace dataset
 
 namespace editor {
 
@@ -65,9 +66,9 @@ std::int64_t rowContribution(const HeaderTotal& total, const RowAmount& amount);
 // one that cannot be stored refuses the change as a whole.
 class HeaderChange {
 public:
-    void set(std::string_view field, std::int64_t value) { m_values.push_back({field, value}); }
+    void set(dataset::Field& field, std::int64_t value) { m_values.push_back({&field, value}); }
     // Fails with the clerk's message naming the first total that its column cannot hold.
-    void checkFits(const dataset::DataSet& header) const;
+    void checkFits() const;
     // Writes the values as one unit of work on the header, and nothing at all when the header
     // already holds every one of them and has nothing else waiting to be written: a change that
     // changes no total leaves the header file as it was, its date stamp too.
@@ -75,7 +76,7 @@ public:
 
 private:
     struct Value {
-        std::string_view field;
+        dataset::Field* field;
         std::int64_t value;
     };
     std::vector<Value> m_values;

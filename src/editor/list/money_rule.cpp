@@ -39,10 +39,10 @@ constexpr std::array<std::string_view, kAmountCount> kAmountFields = {
 // written.
 class MoneyRow {
 public:
-    explicit MoneyRow(const dataset::DataSet& row) : m_row(row) {
+    explicit MoneyRow(dataset::DataSet& row) : m_row(row) {
         for (std::size_t a = 0; a < kAmountCount; ++a) {
-            const dataset::Field* field = row.findField(kAmountFields[a]);
-            m_value[a] = field != nullptr ? amountOf(*field) : 0;
+            m_field[a] = row.findField(kAmountFields[a]);
+            m_value[a] = m_field[a] != nullptr ? amountOf(*m_field[a]) : 0;
         }
     }
 
@@ -61,22 +61,21 @@ public:
     }
 
     std::string label(Amount a) const {
-        const dataset::Field* field = m_row.findField(kAmountFields[a]);
-        return field != nullptr ? field->displayLabel() : std::string(kAmountFields[a]);
+        return m_field[a] != nullptr ? m_field[a]->displayLabel() : std::string(kAmountFields[a]);
     }
 
     void checkFits() const {
         for (std::size_t a = 0; a < kAmountCount; ++a) {
-            const dataset::Field* field = m_row.findField(kAmountFields[a]);
+            const dataset::Field* field = m_field[a];
             if (!m_derived.test(a) || field == nullptr || fitsColumn(*field, m_value[a])) continue;
             throw RowRuleError(valueDoesNotFit(field->displayLabel(), m_value[a], columnWidth(*field)));
         }
     }
 
     // Writes the derived amounts that the row does not hold yet.
-    void write(dataset::DataSet& row) const {
+    void write() const {
         for (std::size_t a = 0; a < kAmountCount; ++a) {
-            dataset::Field* field = row.findField(kAmountFields[a]);
+            dataset::Field* field = m_field[a];
             if (!m_derived.test(a) || field == nullptr) continue;
             if (field->isNull() || amountOf(*field) != m_value[a]) field->setAsLargeInt(m_value[a]);
         }
@@ -94,6 +93,7 @@ public:
 
 private:
     const dataset::DataSet& m_row;
+    std::array<dataset::Field*, kAmountCount> m_field{};
     std::array<std::int64_t, kAmountCount> m_value{};
     std::bitset<kAmountCount> m_derived;
 };
@@ -155,8 +155,8 @@ void applyMoneyRule(const dataset::Field& field, dataset::DataSet& row, MoneyRul
             throw RowRuleError(amountOutOfRange(field.displayLabel()));
         }
     }();
-    totals.checkFits(context.header);
-    amounts.write(row);
+    totals.checkFits();
+    amounts.write();
     totals.apply(context.header);
     context.nonInsurable = nonInsurable;
 }

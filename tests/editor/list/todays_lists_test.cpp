@@ -127,10 +127,38 @@ TEST(TodaysLists, ChangesOfExistingWorkersAreSavedAndBooked) {
                 EXPECT_EQ(list.check(), "consistent") << what;
             }
         }
-        // What the file holds is what the clerk saw.
+        // What the file holds is what the clerk saw; the insurer program's DSW_KOSO stays as it was.
         EXPECT_EQ(list.storedValue(2, "DSW_MAZ"), "9000000");
         EXPECT_EQ(list.storedValue(2, "DSW_SPOUSE"), "2500000");
         EXPECT_EQ(list.storedValue(2, "DSW_INC"), "0");
+        if (&fixture == &kAll[1]) EXPECT_EQ(list.storedValue(2, "DSW_KOSO"), "");
+
+        // A deleted worker is taken off every total, today's too.
+        list.worker().first();
+        list.document.cancelOrDeleteCurrentRow();
+        EXPECT_EQ(list.check(), "consistent");
+    }
+}
+
+// Days typed beyond the month or below zero are clamped from the number typed, in lists whose
+// day column has two digits, and the header's days follow.
+TEST(TodaysLists, DaysAreClampedFromTheNumberTyped) {
+    struct Case {
+        const char* typed;
+        std::int64_t kept;
+    };
+    const Case cases[] = {{"100", 30}, {"-10", 0}, {"35", 30}, {"۲۹", 29}};
+    for (const TodaysFixture& fixture : kAll) {
+        SCOPED_TRACE(fixture.name);
+        TodaysList list(fixture);
+        for (const Case& c : cases) {
+            list.worker().edit();
+            list.field("DSW_DD").setText(c.typed);
+            EXPECT_EQ(list.amount("DSW_DD"), c.kept) << c.typed;
+            list.worker().post();
+            EXPECT_EQ(list.storedValue(0, "DSW_DD"), std::to_string(c.kept)) << c.typed;
+            EXPECT_EQ(list.check(), "consistent") << c.typed;
+        }
     }
 }
 

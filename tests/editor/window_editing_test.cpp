@@ -147,6 +147,50 @@ TEST_F(WindowEditing, RefusedValueShowsTheErrorDisplayAndEscLeavesTheFilesAlone)
     }
 }
 
+// A list as clerks hand it in today: the seniority base and the marriage allowance typed into their
+// own columns are saved and booked; benefits the insured share cannot pay for are refused with
+// the message naming the amount that would not fit, and nothing of them is stored.
+TEST_F(WindowEditing, TodaysListTakesTheSeniorityAndTheAllowanceAndRefusesWhatDoesNotFit) {
+    open("today");
+    const Json& row = before["workers"][1];
+    const Json& header = before["header"][0];
+    clickCell(grid(), 1, "DSW_INC");
+    typeText(u("۱۰۴۰۰۰"));
+    pressKey(Qt::Key_Return);
+    fillCell(grid(), "DSW_SPOUSE", "2500000");
+    EXPECT_EQ(boxes.takeSeen(), SeenBoxes{});
+    pressKey(Qt::Key_Up);  // leaving the row posts it
+    ASSERT_EQ(workerState(), dsBrowse);
+
+    const Json after = stored();
+    const Json& saved = after["workers"][1];
+    EXPECT_EQ(saved["DSW_INC"], 104000);
+    EXPECT_EQ(saved["DSW_SPOUSE"], "2500000") << "kept as the template's text column keeps it";
+    EXPECT_EQ(saved["DSW_ROOZ"], row["DSW_ROOZ"]);
+    EXPECT_EQ(saved["DSW_MAZ"], row["DSW_MAZ"]);
+    EXPECT_EQ(saved["DSW_MAH"], (row["DSW_ROOZ"].get<long long>() + 104000) * row["DSW_DD"].get<long long>());
+    const long long days = row["DSW_DD"];
+    EXPECT_EQ(after["header"][0]["DSK_INC"],
+              header["DSK_INC"].get<long long>() + (104000 - row["DSW_INC"].get<long long>()) * days);
+    EXPECT_EQ(after["header"][0]["DSK_SPOUSE"],
+              header["DSK_SPOUSE"].get<long long>() + 2500000 - std::stoll(row["DSW_SPOUSE"].get<std::string>()));
+    EXPECT_EQ(checkTotals(list->folder()), "consistent");
+
+    const Json saved1 = stored();
+    clickCell(grid(), 3, "DSW_MAZ");
+    boxes.expect("OK");
+    typeText("999999999999");
+    pressKey(Qt::Key_Return);
+    const SeenBoxes seen = boxes.takeSeen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].message.contains(u("«دستمزد ماهانه»"))) << seen[0].message.toStdString();
+    reactivate(win->window());
+    pressKey(Qt::Key_Escape);
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(workerState(), dsBrowse);
+    EXPECT_EQ(differences(stored(), saved1), "[]");
+}
+
 TEST_F(WindowEditing, EscTakesBackAnEditAndTheHeaderItHadAlreadyChanged) {
     open();
     const QString days = cellText(2, "DSW_DD");

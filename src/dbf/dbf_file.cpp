@@ -26,6 +26,7 @@ constexpr char kTerminator = 0x0D;
 constexpr int kFoxProBacklinkSize = 263;
 constexpr int kMaxFieldCount = 4095;
 constexpr int kMaxHeaderOrRecordSize = 65535;
+constexpr int kAppendSlotPage = -1;
 
 // Where things sit in a field descriptor of each layout.
 struct DescriptorLayout {
@@ -48,7 +49,25 @@ const DescriptorLayout& layoutFor(XBaseVersion version)
     return version == xBaseVII ? kLevel7Layout : kClassicLayout;
 }
 
-[[noreturn]] void throwInvalidFile() { throw DbfError(std::string(messages::kInvalidDbfFile)); }
+[[noreturn]] void throwInvalidFile(const std::string& reason) { throw DbfError(messages::invalidDbfFile(reason)); }
+
+std::string hexByte(std::uint8_t value)
+{
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("0x") + kDigits[value >> 4] + kDigits[value & 15];
+}
+
+// A type letter as the message shows it: the letter, or the byte's value when it is no letter.
+std::string typeText(char type)
+{
+    const auto byte = static_cast<std::uint8_t>(type);
+    return byte > 0x20 && byte < 0x7F ? std::string("'") + type + "'" : hexByte(byte);
+}
+
+std::string fieldLabel(int number, const std::string& name)
+{
+    return name.empty() ? "Field " + std::to_string(number) : "Field \"" + name + "\"";
+}
 
 void upperAscii(std::string& text)
 {
@@ -150,6 +169,7 @@ void DbfFile::open()
     if (!isMemoryMode() && !fileName().empty()) completeInterruptedReplacement(fileName());
     openFile();
     m_forceClose = false;
+    m_forceCloseReason.clear();
     bool headerChanged = false;
     if (!fileCreated()) {
         if (headerSize() == kMainHeaderSize) loadHeader();
@@ -158,19 +178,28 @@ void DbfFile::open()
         const auto versionByte = static_cast<std::uint8_t>(header()[kVersionOffset]);
         const XBaseVersion version =
             versionFromByte(versionByte, static_cast<std::uint8_t>(header()[kLanguageIdOffset]));
-        if (version == xUnknown) throwInvalidFile();
+        if (version == xUnknown) throwInvalidFile("The version byte " + hexByte(versionByte) + " names no table level");
         setDbfVersion(version);
 
         const int newRecordSize = bytes::readLE16(header() + kRecordSizeOffset);
         const int newHeaderSize = bytes::readLE16(header() + kHeaderSizeOffset);
         setRecordSize(newRecordSize);
         setHeaderSize(newHeaderSize);
+        const std::int64_t length = stream()->size();
         if (newHeaderSize == 0 || newRecordSize == 0) {
             setHeaderSize(0);
             setRecordSize(0);
             m_forceClose = true;
+            m_forceCloseReason = messages::invalidDbfFile(
+                length < kRecordSizeOffset + 2 ? "The file of " + std::to_string(length) + " bytes ends inside its header"
+                : newHeaderSize == 0        ? std::string("The header gives its size as 0 bytes")
+                                            : std::string("The header gives the record size as 0 bytes"));
             return;
         }
+        // Nothing is believed, and nothing written, before the sizes are known to fit the file.
+        if (newHeaderSize > length)
+            throwInvalidFile("The header gives its size as " + std::to_string(newHeaderSize) + " bytes, but the file has " +
+                             std::to_string(length));
 
         if (version != xBaseVII) {
             m_fileLangId = static_cast<unsigned char>(header()[kLanguageIdOffset]);
@@ -184,6 +213,7 @@ void DbfFile::open()
             m_fileCodePage != 0 ? m_fileCodePage : DbfGlobals::instance().defaultOpenCodePage();
 
         loadFieldDescriptors();
+        checkRecordSizeAgainstFile(length);
 
         const int count = recordCount();
         if (static_cast<std::uint32_t>(count) != headerRecordCount()) {
@@ -195,21 +225,44 @@ void DbfFile::open()
         // the table, so keys stay in step after a close and reopen, as after a pack.
         for (auto& index : m_indexFiles) index->open();
         if (header()[kMdxFlagOffset] != 0) linkProductionIndex(headerChanged);
-        if (headerChanged && !isReadOnlyMode()) writeHeader();
+        if (headerChanged && !isReadOnlyMode()) writeRepairedHeader();
     }
 
     // An end-of-file byte right after the last record is not part of the data.
     const int count = recordCount();
-    const std::int64_t endOfRecords = calcPageOffset(count + 1);
+    const std::int64_t endOfRecords = offsetAfterPage(count);
     if (recordSize() > 0 && cachedSize() == endOfRecords + 1) {
         char last = 0;
         if (readBytesAt(&last, 1, endOfRecords) == 1 && last == 0x1A) setCachedSize(endOfRecords);
     }
 }
 
+void DbfFile::writeRepairedHeader()
+{
+    if (!isSharedAccess()) {
+        writeHeader();
+        return;
+    }
+    // Another program's append raises the header's count before its record reaches the file, so
+    // the count is compared again, and the header written, only while no append runs. The header
+    // is read anew for it; of this open's repairs the memo bit and the index link are kept.
+    // Without the append slot the repairs stay in memory.
+    const char version = header()[kVersionOffset];
+    const char mdxFlag = header()[kMdxFlagOffset];
+    const PageLock appendSlot(*this, kAppendSlotPage, true);
+    if (!appendSlot.held()) return;
+    loadHeader();
+    const std::vector<char> stored(header(), header() + headerSize());
+    header()[kVersionOffset] = version;
+    header()[kMdxFlagOffset] = mdxFlag;
+    setHeaderRecordCount(static_cast<std::uint32_t>(recordCount()));
+    if (!std::equal(stored.begin(), stored.end(), header())) writeHeader();
+}
+
 void DbfFile::loadFieldDescriptors()
 {
     m_fieldDefs.clear();
+    m_storedSizes.clear();
     m_lockField = nullptr;
     m_nullField = nullptr;
     m_autoIncPresent = false;
@@ -220,7 +273,8 @@ void DbfFile::loadFieldDescriptors()
     const char* h = header();
     // A header without room for its terminator is damaged; so is a descriptor reaching past the
     // header or a field reaching past the record.
-    if (size < layout.areaStart + 1) throwInvalidFile();
+    if (size < layout.areaStart + 1)
+        throwInvalidFile("The header of " + std::to_string(size) + " bytes has no room for its field descriptors");
     const int n = (size - layout.areaStart) / layout.size;
     const DbfGlobals& globals = DbfGlobals::instance();
 
@@ -232,7 +286,9 @@ void DbfFile::loadFieldDescriptors()
     } else {
         for (int i = 1;; ++i) {
             const int at = layout.areaStart + (i - 1) * layout.size;
-            if (at + layout.size > size) throwInvalidFile();
+            if (at + layout.size > size)
+                throwInvalidFile("Field descriptor " + std::to_string(i) + " reaches past the header of " +
+                                 std::to_string(size) + " bytes");
             const char* d = h + at;
 
             std::string name(d, strnlen(d, static_cast<std::size_t>(layout.nameSize)));
@@ -260,8 +316,14 @@ void DbfFile::loadFieldDescriptors()
             def.setAutoInc(autoInc);
             def.setNativeFieldType(type);
             def.setNullPosition(nullable ? nullBit++ : -1);
-            if (name.empty() || def.nativeFieldType() == 0) throwInvalidFile();
-            if (offset + std::max(fieldSize, def.size()) > recordSize()) throwInvalidFile();
+            m_storedSizes.push_back(fieldSize);
+            if (name.empty()) throwInvalidFile(fieldLabel(i, name) + " has no name");
+            if (def.nativeFieldType() == 0)
+                throwInvalidFile(fieldLabel(i, name) + " has the type " + typeText(type) +
+                                 ", which this table level does not know");
+            if (offset + std::max(fieldSize, def.size()) > recordSize())
+                throwInvalidFile(fieldLabel(i, name) + " reaches past the record size of " +
+                                 std::to_string(recordSize()) + " bytes");
 
             if (name == "_DBASELOCK" && def.nativeFieldType() == 'C' && def.size() >= 8) {
                 m_lockField = &def;
@@ -274,6 +336,12 @@ void DbfFile::loadFieldDescriptors()
 
             if (i >= n) {
                 position = layout.areaStart + i * layout.size;
+                // The header must still hold the terminator after the last descriptor: a header
+                // size cut short would otherwise open as a table of its first fields, read from
+                // where its descriptors go on.
+                if (position >= size || h[position] != kTerminator)
+                    throwInvalidFile("The field descriptors do not end with the byte 0x0D within the header of " +
+                                     std::to_string(size) + " bytes");
                 break;
             }
             if (h[layout.areaStart + i * layout.size] == kTerminator) {
@@ -284,6 +352,27 @@ void DbfFile::loadFieldDescriptors()
     }
     if (m_fieldDefs.count() > kMaxFieldCount) throw DbfError(messages::invalidFieldCount(m_fieldDefs.count()));
     if (m_dbfVersion == xBaseVII) loadFieldProperties(position);
+}
+
+void DbfFile::checkRecordSizeAgainstFile(std::int64_t length) const
+{
+    // Records longer than their fields are padding some writers leave. A record size that lies
+    // shows in the file: its records are exactly as long as their fields and the header's count
+    // of them fits, while the size given fits no whole number of them. Believed, it would read
+    // rows that are not there and write over the ones that are.
+    int fieldsEnd = 1;
+    for (const int width : m_storedSizes) fieldsEnd += width;
+    const int size = recordSize();
+    const std::uint32_t count = headerRecordCount();
+    if (size <= fieldsEnd || count == 0) return;
+    const std::int64_t data = length - headerSize();
+    const auto fits = [&](std::int64_t records, int recordLength) {
+        return records == static_cast<std::int64_t>(count) * recordLength ||
+               records == static_cast<std::int64_t>(count) * recordLength + 1;  // end-of-file byte
+    };
+    if (fits(data, fieldsEnd) && !fits(data, size))
+        throwInvalidFile("The header gives the record size as " + std::to_string(size) + " bytes, but its " +
+                         std::to_string(count) + " records are " + std::to_string(fieldsEnd) + " bytes long");
 }
 
 void DbfFile::loadFieldProperties(int p)
@@ -429,6 +518,7 @@ void DbfFile::linkProductionIndex(bool& headerChanged)
         headerChanged = true;
     } else {
         m_forceClose = true;
+        m_forceCloseReason = "The production index \"" + mdxName + "\" is missing.";
     }
 }
 
@@ -474,6 +564,7 @@ void DbfFile::finishCreate(DbfFieldDefs& fieldDefs, int memoSize)
     }
 
     m_fieldDefs.clear();
+    m_storedSizes.clear();
     m_lockField = nullptr;
     m_nullField = nullptr;
     m_autoIncPresent = false;
@@ -511,6 +602,7 @@ void DbfFile::finishCreate(DbfFieldDefs& fieldDefs, int memoSize)
             copy.assign(d);
             copy.setOffset(offset);
             copy.setAutoInc(0);
+            m_storedSizes.push_back(d.size());
             if (copy.nativeFieldType() == '+') m_autoIncPresent = true;
             if (copy.fieldName() == "_DBASELOCK" && copy.nativeFieldType() == 'C' && copy.size() >= 8) {
                 m_lockField = &copy;

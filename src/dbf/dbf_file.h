@@ -74,6 +74,8 @@ public:
     // The record image as it was when last locked for editing.
     const char* prevBuffer() const { return m_prevBuffer.empty() ? nullptr : m_prevBuffer.data(); }
     bool forceClose() const { return m_forceClose; }
+    // Why the open could not complete, as a message for the user; empty when it did.
+    const std::string& forceCloseReason() const { return m_forceCloseReason; }
     bool copyDateTimeAsString() const { return m_copyDateTimeAsString; }
     void setCopyDateTimeAsString(bool value) { m_copyDateTimeAsString = value; }
     DateTimeHandling dateTimeHandling() const { return m_dateTimeHandling; }
@@ -133,8 +135,10 @@ public:
     // "Record locked." when another opener is appending, DbfWriteError when a write failed
     // (nothing of the file is lost and the header count is put back).
     int insert(char* buffer);
-    // Locks record recNo for editing (DbfError "Record locked." when another opener holds it);
-    // with resync the image is re-read when a shared read window exists.
+    // Locks record recNo for editing (DbfError "Record locked." when another opener holds it).
+    // Where other openers may write (a sharing mode without the whole-file lock) the stored
+    // record is read under the lock and kept as the record being changed, and with resync it
+    // replaces buffer; elsewhere resync re-reads it only when a shared read window exists.
     void lockRecord(int recNo, char* buffer, bool resync);
     // Writes the edited image and releases the record lock.
     void unlockRecord(int recNo, const char* buffer);
@@ -179,6 +183,12 @@ public:
 
 private:
     void loadFieldDescriptors();
+    // Writes what open() repaired in the header (count, memo bit, index link).
+    void writeRepairedHeader();
+    // Raises DbfError "Invalid DBF file." when the record size cannot be the file's.
+    void checkRecordSizeAgainstFile(std::int64_t length) const;
+    // Raises DbfError when a field that target copies from cannot be read whole.
+    void checkFieldsReadWhole(const DbfFieldDefs& target) const;
     void loadFieldProperties(int position);
     void linkMemoFile(bool& headerChanged);
     void openMemoFile(const std::string& memoName, bool fileExists, bool autoCreate, int memoSize);
@@ -186,6 +196,8 @@ private:
     XBaseVersion memoLevel() const;
     void linkProductionIndex(bool& headerChanged);
     void buildDefaultRecord();
+    // The next auto-increment values into dest, the header and the definitions; writes nothing.
+    void assignAutoIncValues(char* dest);
     void stampLockField(char* buffer) const;
     void writeEndOfFileMark();
     void flushRecordCount();
@@ -200,6 +212,9 @@ private:
     void closeIndexFiles();
 
     DbfFieldDefs m_fieldDefs;
+    // The width each field takes in the stored records, which a definition's size may differ
+    // from (a type of fixed size declared with another width).
+    std::vector<int> m_storedSizes;
     std::vector<IndexName> m_indexNames;
     std::vector<std::unique_ptr<IndexFile>> m_indexFiles;
     IndexFile* m_mdxFile = nullptr;
@@ -214,6 +229,7 @@ private:
     int m_useCodePage = 0;
     int m_fileLangId = 0;
     bool m_forceClose = false;
+    std::string m_forceCloseReason;
     const DbfFieldDef* m_lockField = nullptr;
     const DbfFieldDef* m_nullField = nullptr;
     bool m_autoIncPresent = false;

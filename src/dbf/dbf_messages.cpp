@@ -10,6 +10,11 @@ std::string fileNotFound(std::string_view fileName)
     return "Open: file not found: \"" + std::string(fileName) + "\".";
 }
 
+std::string invalidDbfFile(std::string_view reason)
+{
+    return std::string(kInvalidDbfFile) + " " + std::string(reason) + ".";
+}
+
 std::string invalidFieldCount(int count)
 {
     return "Invalid field count: " + std::to_string(count) + " (must be between 1 and 4095).";

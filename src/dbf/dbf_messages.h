@@ -20,6 +20,8 @@ inline constexpr std::string_view kMemoTooLarge = "Memo too large for the memo f
 
 // "Open: file not found: "<name>"."
 std::string fileNotFound(std::string_view fileName);
+// "Invalid DBF file. <reason>." : a table that cannot be what its header says, and why.
+std::string invalidDbfFile(std::string_view reason);
 // "Invalid field count: <n> (must be between 1 and 4095)."
 std::string invalidFieldCount(int count);
 // "Cannot create field "<name>", field type <hex> not supported by DBF."

@@ -43,6 +43,14 @@ public:
     // Record recNo was appended: insert its key. A refused key raises the index's own error; a
     // failed write sets writeError().
     virtual void insert(int recNo, const char* record) = 0;
+    // Raise the error insert() or update() would raise for a key the index refuses, and write
+    // nothing: the table asks every index before it changes any, so that a refused record leaves
+    // each index file as it was.
+    virtual void checkInsert(int recNo, const char* record) { (void)recNo, (void)record; }
+    virtual void checkUpdate(int recNo, const char* oldRecord, const char* newRecord)
+    {
+        (void)recNo, (void)oldRecord, (void)newRecord;
+    }
     // Takes a key inserted by insert() out again.
     virtual void remove(int recNo, const char* record) = 0;
     // Record recNo changed from oldRecord to newRecord; update(recNo, new, old) undoes it.

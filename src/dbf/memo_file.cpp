@@ -206,15 +206,15 @@ void MemoFile::removeAllMemos()
     storeHeader();
 }
 
-// The first of `needed` free blocks: the next-free pointer, unless it cannot be right. A pointer
-// into the header area (0 in a damaged file) or past the end of the file would overwrite the
-// header or a memo, or make a huge file; the end of the file is always free.
+// The first of `needed` free blocks: the end of the file. In a sound file the next-free pointer
+// says the same, but it cannot be trusted further: one into the header area (0 in a damaged
+// file) or onto a memo the file holds would write over it, one past the end would make a huge
+// file.
 std::uint32_t MemoFile::takeNewBlocks(std::uint32_t needed)
 {
     const int blockSize = recordSize();
     const std::int64_t endBlock = (stream()->size() + blockSize - 1) / blockSize;
-    std::int64_t first = firstFreeBlock();
-    if (first < firstDataBlock() || first > endBlock) first = std::max<std::int64_t>(endBlock, firstDataBlock());
+    const std::int64_t first = std::max<std::int64_t>(endBlock, firstDataBlock());
     if (first + needed > INT_MAX) throw DbfError(std::string(messages::kMemoTooLarge));
     return static_cast<std::uint32_t>(first);
 }

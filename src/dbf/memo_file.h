@@ -67,7 +67,6 @@ public:
     virtual int blockLengthFromHeader() const = 0;
     // The text length the block header in the block buffer gives; -1 when the block has none.
     virtual std::int64_t lengthFromBlockHeader() const = 0;
-    virtual std::uint32_t firstFreeBlock() const = 0;
     virtual void storeFirstFreeBlock(std::uint32_t block) = 0;
     virtual void storeBlockLength(int length) = 0;
 
@@ -108,7 +107,6 @@ public:
     using MemoFile::MemoFile;
     int blockLengthFromHeader() const override;
     std::int64_t lengthFromBlockHeader() const override;
-    std::uint32_t firstFreeBlock() const override;
     void storeFirstFreeBlock(std::uint32_t block) override;
     void storeBlockLength(int length) override;
 
@@ -122,7 +120,6 @@ public:
     using MemoFile::MemoFile;
     int blockLengthFromHeader() const override;
     std::int64_t lengthFromBlockHeader() const override;
-    std::uint32_t firstFreeBlock() const override;
     void storeFirstFreeBlock(std::uint32_t block) override;
     void storeBlockLength(int length) override;
 
@@ -151,7 +148,6 @@ public:
     bool isNull() const override { return true; }
     int blockLengthFromHeader() const override { return 0; }
     std::int64_t lengthFromBlockHeader() const override { return 0; }
-    std::uint32_t firstFreeBlock() const override { return 0; }
     void storeFirstFreeBlock(std::uint32_t) override {}
     void storeBlockLength(int) override {}
 

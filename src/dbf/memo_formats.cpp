@@ -37,11 +37,6 @@ std::int64_t DbaseMemoFile::lengthFromBlockHeader() const
     return std::max<std::int64_t>(stored - kBlockHeaderSize, 0);
 }
 
-std::uint32_t DbaseMemoFile::firstFreeBlock() const
-{
-    return headerSize() >= 4 ? bytes::readLE32(header() + kNextFreeAt) : 0;
-}
-
 void DbaseMemoFile::storeFirstFreeBlock(std::uint32_t block)
 {
     if (headerSize() >= 4) bytes::writeLE32(header() + kNextFreeAt, block);
@@ -79,11 +74,6 @@ int FoxProMemoFile::blockLengthFromHeader() const
 std::int64_t FoxProMemoFile::lengthFromBlockHeader() const
 {
     return bytes::readBE32(m_buffer.data() + kBlockLengthAt);
-}
-
-std::uint32_t FoxProMemoFile::firstFreeBlock() const
-{
-    return headerSize() >= 4 ? bytes::readBE32(header() + kNextFreeAt) : 0;
 }
 
 void FoxProMemoFile::storeFirstFreeBlock(std::uint32_t block)

@@ -255,6 +255,12 @@ std::int64_t PagedFile::calcPageOffset(int pageNo) const
            static_cast<std::int64_t>(pageNo - 1) * m_pageSize;
 }
 
+std::int64_t PagedFile::offsetAfterPage(int pageNo) const
+{
+    const std::int64_t pages = static_cast<std::int64_t>(pageNo) * m_pageSize;
+    return m_pageOffsetByHeader ? static_cast<std::int64_t>(m_headerOffset) + m_headerSize + pages : pages + m_pageSize;
+}
+
 int PagedFile::recordCount()
 {
     if (isSharedAccess() && m_active && m_stream != nullptr) {

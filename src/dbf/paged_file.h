@@ -115,6 +115,9 @@ public:
 
     // --- records
     std::int64_t calcPageOffset(int pageNo) const;
+    // The offset just past page pageNo (the end of the records when it is the count), in 64
+    // bits for every count, the largest too.
+    std::int64_t offsetAfterPage(int pageNo) const;
     // Number of bytes delivered (fewer than the record size at the end of the file, 0 when none).
     virtual int readRecord(int recNo, void* buffer);
     virtual void writeRecord(int recNo, const void* buffer);
@@ -195,6 +198,25 @@ private:
     ProgressEvent m_onProgress;
     std::chrono::milliseconds m_lockWaitLimit{10000};
     std::set<int> m_heldPages;  // page locks this object holds
+};
+
+// Holds one page lock for a block of code, released on every way out; held() tells whether the
+// lock was granted (always, where the file needs no locks).
+class PageLock {
+public:
+    PageLock(PagedFile& file, int pageNo, bool wait) : m_file(file), m_pageNo(pageNo), m_held(file.lockPage(pageNo, wait)) {}
+    ~PageLock()
+    {
+        if (m_held) m_file.unlockPage(m_pageNo);
+    }
+    PageLock(const PageLock&) = delete;
+    PageLock& operator=(const PageLock&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    PagedFile& m_file;
+    int m_pageNo;
+    bool m_held;
 };
 
 }  // namespace dbf

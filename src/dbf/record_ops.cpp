@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <string>
 
 namespace dbf {
 
@@ -118,21 +120,26 @@ void DbfFile::initRecord(char* dest)
 void DbfFile::applyAutoIncToBuffer(char* dest)
 {
     if (!m_autoIncPresent) return;
+    // Another opener may have taken values since the header was read.
+    if (isSharedAccess()) loadHeader();
+    assignAutoIncValues(dest);
+    writeHeader();
+}
+
+void DbfFile::assignAutoIncValues(char* dest)
+{
+    if (!m_autoIncPresent) return;
     for (int i = 0; i < m_fieldDefs.count(); ++i) {
         DbfFieldDef& def = m_fieldDefs[i];
         if (def.nativeFieldType() != '+') continue;
         const int at = kLevel7DescriptorArea + kLevel7DescriptorSize * i + kAutoIncAt;
         if (at + 4 > headerSize()) continue;
-        std::uint32_t next = def.autoInc();
-        if (isSharedAccess()) {
-            char stored[4];
-            if (readBytesAt(stored, 4, headerOffset() + at) == 4) next = bytes::readLE32(stored);
-        }
+        // Shared, the header (read under the append slot) is the counter all openers keep.
+        const std::uint32_t next = isSharedAccess() ? bytes::readLE32(header() + at) : def.autoInc();
         bytes::writeBE32(dest + def.offset(), next + 0x80000000u);
         def.setAutoInc(next + 1);
         bytes::writeLE32(header() + at, next + 1);
     }
-    writeHeader();
 }
 
 void DbfFile::stampLockField(char* buffer) const
@@ -155,7 +162,7 @@ void DbfFile::stampLockField(char* buffer) const
 void DbfFile::writeEndOfFileMark()
 {
     const char mark = kEndOfFile;
-    writeBytesAt(&mark, 1, calcPageOffset(recordCount() + 1));
+    writeBytesAt(&mark, 1, offsetAfterPage(recordCount()));
 }
 
 void DbfFile::flushRecordCount()
@@ -186,11 +193,33 @@ int DbfFile::insert(char* buffer)
     AppendLocks locks(*this);
     locks.takeGuard();
     locks.takeSlot();
-    const int recNo = recordCount() + 1;
+    const int count = recordCount();
+    // Record numbers are ints: a table of the largest count takes no more.
+    if (count >= std::numeric_limits<int>::max())
+        throw DbfError("The table holds " + std::to_string(count) + " records, the most a table can hold.");
+    const int recNo = count + 1;
     locks.takeRecord(recNo);
     locks.releaseGuard();
 
-    if (!m_inCopyFrom) applyAutoIncToBuffer(buffer);
+    // The header as the last appender left it (count and counters), read while appends wait.
+    if (isSharedAccess()) loadHeader();
+    // A refused record leaves every file as it was: the counters it took go back, and every
+    // index is asked for its key before any of them, or the table, is written.
+    const std::vector<char> headerBefore(header(), header() + headerSize());
+    std::vector<std::uint32_t> countersBefore;
+    for (int i = 0; i < m_fieldDefs.count(); ++i) countersBefore.push_back(m_fieldDefs[i].autoInc());
+    const auto putCountersBack = [&] {
+        std::copy(headerBefore.begin(), headerBefore.end(), header());
+        for (int i = 0; i < m_fieldDefs.count(); ++i) m_fieldDefs[i].setAutoInc(countersBefore[static_cast<std::size_t>(i)]);
+    };
+    const bool countersTaken = m_autoIncPresent && !m_inCopyFrom;
+    if (countersTaken) assignAutoIncValues(buffer);
+    try {
+        for (auto& index : m_indexFiles) index->checkInsert(recNo, buffer);
+    } catch (...) {
+        putCountersBack();
+        throw;
+    }
 
     std::vector<IndexFile*> keyed;
     const auto removeKeys = [&] {
@@ -208,6 +237,7 @@ int DbfFile::insert(char* buffer)
             index->insert(recNo, buffer);
         } catch (...) {
             removeKeys();
+            putCountersBack();
             resetError();
             throw;
         }
@@ -215,6 +245,7 @@ int DbfFile::insert(char* buffer)
             index->remove(recNo, buffer);
             index->resetError();
             removeKeys();
+            putCountersBack();
             resetError();
             throw DbfWriteError(std::string(messages::kIndexWriteFailed));
         }
@@ -238,7 +269,6 @@ int DbfFile::insert(char* buffer)
     bool headerCounted = false;
     try {
         if (isSharedAccess()) {
-            loadHeader();
             // The count is the records the file holds once this one is in, which other
             // appenders (serialised by the append slot) have kept in step.
             setHeaderRecordCount(static_cast<std::uint32_t>(recNo));
@@ -246,6 +276,7 @@ int DbfFile::insert(char* buffer)
             headerCounted = true;
         } else {
             m_recordCountDirty = true;
+            if (countersTaken) writeHeader();
         }
         if (writeError()) throw PagedFileError(std::string(messages::kWriteFailed));
         stampLockField(buffer);
@@ -290,8 +321,20 @@ void DbfFile::lockRecord(int recNo, char* buffer, bool resync)
         if (virtualLocks()) unlockPage(0);
         if (!locked) throwRecordLocked();
     }
-    if (resync && resyncSharedReadBuffer()) readRecord(recNo, buffer);
-    m_prevBuffer.assign(buffer, buffer + recordSize());
+    if (isSharedAccess() && !fileLocked()) {
+        // Under the lock the stored row is what the indexes hold keys of, whatever the caller's
+        // image shows; with resync the caller edits from it too.
+        std::vector<char> stored(static_cast<std::size_t>(recordSize()));
+        if (readRecord(recNo, stored.data()) == recordSize()) {
+            if (resync) std::copy(stored.begin(), stored.end(), buffer);
+            m_prevBuffer = std::move(stored);
+        } else {
+            m_prevBuffer.assign(buffer, buffer + recordSize());
+        }
+    } else {
+        if (resync && resyncSharedReadBuffer()) readRecord(recNo, buffer);
+        m_prevBuffer.assign(buffer, buffer + recordSize());
+    }
     if (m_lockField != nullptr) {
         stampLockField(buffer);
         writeRecord(recNo, buffer);
@@ -300,6 +343,7 @@ void DbfFile::lockRecord(int recNo, char* buffer, bool resync)
 
 void DbfFile::updateIndexes(int recNo, const char* oldRecord, const char* newRecord)
 {
+    for (auto& index : m_indexFiles) index->checkUpdate(recNo, oldRecord, newRecord);
     for (std::size_t i = 0; i < m_indexFiles.size(); ++i) {
         try {
             m_indexFiles[i]->update(recNo, oldRecord, newRecord);

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace dbf {
@@ -56,6 +58,12 @@ FieldCopy planCopy(const DbfFieldDef& source, const DbfFieldDef& target, int tar
     return copy;
 }
 
+// Whether width bytes at offset lie inside a record of recordSize bytes (past its deletion flag).
+bool fitsIn(int offset, int width, int recordSize)
+{
+    return offset >= 1 && width >= 0 && static_cast<long>(offset) + width <= recordSize;
+}
+
 void removeFile(const std::string& name)
 {
     if (!name.empty()) ::unlink(name.c_str());
@@ -84,6 +92,23 @@ void syncFile(const std::string& name)
 
 }  // namespace
 
+void DbfFile::checkFieldsReadWhole(const DbfFieldDefs& target) const
+{
+    // A field whose type reads another width than the file stores (an integer field declared
+    // 2 bytes wide, a numeric field of 25) cannot be copied as it is: its value as read is not
+    // the bytes the file holds.
+    for (int i = 0; i < target.count(); ++i) {
+        const int from = target[i].copyFrom();
+        if (from < 0 || from >= m_fieldDefs.count() || from >= static_cast<int>(m_storedSizes.size())) continue;
+        const DbfFieldDef& def = m_fieldDefs[from];
+        const int stored = m_storedSizes[static_cast<std::size_t>(from)];
+        if (stored != def.size())
+            throw DbfError("Cannot rebuild the table: field \"" + def.fieldName() + "\" is stored " +
+                           std::to_string(stored) + " bytes wide, but its type " + def.nativeFieldType() +
+                           " is read " + std::to_string(def.size()) + " bytes wide.");
+    }
+}
+
 void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
 {
     if (recordSize() <= 0 || (newDefs == nullptr && !pack)) return;
@@ -96,14 +121,31 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
     const bool inMemory = isMemoryMode();
     const std::string memoExtension = m_dbfVersion == xFoxPro ? ".fpt" : ".dbt";
     const std::string tempName = inMemory ? std::string() : freeTableName(fileName(), memoExtension);
-    DbfFieldDefs& target = newDefs != nullptr ? *newDefs : m_fieldDefs;
-    if (newDefs != nullptr) {
-        for (int i = 0; i < target.count(); ++i) {
-            const int from = target[i].copyFrom();
-            if (from >= 0 && from < m_fieldDefs.count()) target[i].setAutoInc(m_fieldDefs[from].autoInc());
-        }
+    // A pack rebuilds the table's own fields: a copy of their definitions, each naming its
+    // source, so that the table's definitions keep the offsets the stored records have.
+    DbfFieldDefs ownFields;
+    if (newDefs == nullptr) ownFields.assign(m_fieldDefs);
+    DbfFieldDefs& target = newDefs != nullptr ? *newDefs : ownFields;
+    checkFieldsReadWhole(target);
+    for (int i = 0; i < target.count(); ++i) {
+        const int from = target[i].copyFrom();
+        if (from >= 0 && from < m_fieldDefs.count()) target[i].setAutoInc(m_fieldDefs[from].autoInc());
     }
     const bool oldMemoPresent = m_memoFile && !m_memoFile->isNull();
+
+    // The temporary files are written down before they exist, so that a rebuild killed before
+    // it replaced the table leaves nothing behind for long: the next open removes them.
+    std::vector<std::string> indexCopyNames;
+    for (const auto& index : m_indexFiles)
+        indexCopyNames.push_back(inMemory ? std::string() : freeNumberedFileName(index->fileName()));
+    std::optional<RebuildJournal> journal;
+    if (!inMemory) {
+        std::vector<std::string> temporaries{tempName, changeFileExt(tempName, memoExtension)};
+        for (const std::string& name : indexCopyNames)
+            if (std::filesystem::path(name).parent_path() == std::filesystem::path(tempName).parent_path())
+                temporaries.push_back(name);
+        journal.emplace(fileName(), temporaries);
+    }
 
     auto copy = std::make_unique<DbfFile>();
     copy->setFileName(tempName);
@@ -133,20 +175,23 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
             if (!inMemory) removeFile(unused);
         }
 
+        // Records are copied field by field: the rebuilt layout has no padding after the
+        // fields, and its offsets follow the definitions, not the old file's.
         std::vector<FieldCopy> plan;
-        if (newDefs != nullptr) {
-            for (int i = 0; i < target.count() && i < copy->m_fieldDefs.count(); ++i) {
-                const int from = target[i].copyFrom();
-                if (from < 0 || from >= m_fieldDefs.count()) continue;
-                plan.push_back(planCopy(m_fieldDefs[from], copy->m_fieldDefs[i], i, from));
-            }
+        for (int i = 0; i < target.count() && i < copy->m_fieldDefs.count(); ++i) {
+            const int from = target[i].copyFrom();
+            if (from < 0 || from >= m_fieldDefs.count()) continue;
+            plan.push_back(planCopy(m_fieldDefs[from], copy->m_fieldDefs[i], i, from));
+            const FieldCopy& c = plan.back();
+            if (!fitsIn(c.sourceOffset, c.width, recordSize()) || !fitsIn(c.targetOffset, c.width, copy->recordSize()))
+                throw DbfError("Cannot rebuild the table: field \"" + m_fieldDefs[from].fieldName() +
+                               "\" does not fit its record.");
         }
         const bool copyMemos = oldMemoPresent && copy->m_memoFile && !copy->m_memoFile->isNull();
 
-        for (const auto& index : m_indexFiles) {
-            const std::string indexName =
-                inMemory ? std::string() : freeNumberedFileName(index->fileName());
-            copy->m_indexFiles.push_back(index->createCopyFor(*copy, indexName));
+        for (std::size_t i = 0; i < m_indexFiles.size(); ++i) {
+            const auto& index = m_indexFiles[i];
+            copy->m_indexFiles.push_back(index->createCopyFor(*copy, indexCopyNames[i]));
             if (index.get() == m_mdxFile) copy->m_mdxFile = copy->m_indexFiles.back().get();
         }
         // The rebuilt table keeps its link to the production index that moves in with it.
@@ -165,24 +210,20 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
             if (readRecord(i, oldRecord.data()) < recordSize())
                 throw PagedFileError(std::string(messages::kReadFailed));
             if (!(pack && oldRecord[0] == '*')) {
-                if (newDefs != nullptr) {
-                    copy->initRecord(newRecord.data());
-                    newRecord[0] = oldRecord[0];
-                    for (const FieldCopy& c : plan) {
-                        const DbfFieldDef& t = copy->m_fieldDefs[c.target];
-                        if (t.storesInMemoFile() && copyMemos) continue;
-                        std::memcpy(newRecord.data() + c.targetOffset,
-                                    oldRecord.data() + c.sourceOffset, static_cast<std::size_t>(c.width));
-                    }
-                } else {
-                    std::memcpy(newRecord.data(), oldRecord.data(), oldRecord.size());
+                copy->initRecord(newRecord.data());
+                newRecord[0] = oldRecord[0];
+                for (const FieldCopy& c : plan) {
+                    const DbfFieldDef& t = copy->m_fieldDefs[c.target];
+                    if (t.storesInMemoFile() && copyMemos) continue;
+                    std::memcpy(newRecord.data() + c.targetOffset,
+                                oldRecord.data() + c.sourceOffset, static_cast<std::size_t>(c.width));
                 }
                 if (copyMemos) {
                     // Each memo of the record is copied into the new memo file, where it gets
                     // its new block number.
                     for (int t = 0; t < copy->m_fieldDefs.count(); ++t) {
                         if (!copy->m_fieldDefs[t].storesInMemoFile()) continue;
-                        const int source = newDefs != nullptr ? target[t].copyFrom() : t;
+                        const int source = target[t].copyFrom();
                         if (source < 0 || source >= m_fieldDefs.count() ||
                             !m_fieldDefs[source].storesInMemoFile())
                             continue;
@@ -257,7 +298,7 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
         } catch (...) {
             // Before the replacement was decided nothing has changed: the rebuilt files go. After
             // it, they are the ones to keep, and opening finishes the replacement.
-            if (!fileExists(replacementJournalName(tableName))) {
+            if (!replacementDecided(tableName)) {
                 removeFile(tempName);
                 removeFile(tempMemo);
             }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dbf {
@@ -17,6 +18,8 @@ namespace dbf {
 namespace {
 
 constexpr std::string_view kJournalFirstLine = "tarnwell table replacement 1";
+constexpr std::string_view kRebuildFirstLine = "tarnwell table rebuild 1";
+constexpr std::string_view kRebuildLastLine = "end";
 ReplacementStepHook stepHook = nullptr;
 
 void step(int number)
@@ -135,13 +138,158 @@ void replaceTableFiles(const std::string& tableName, const std::vector<FileMove>
     syncFolderOf(tableName);
 }
 
+namespace {
+
+// A whole-file lock on an open file description: held by a live rebuild, released when it dies.
+bool lockJournal(int fd, bool wait)
+{
+    struct flock request {};
+    request.l_type = F_WRLCK;
+    request.l_whence = SEEK_SET;
+    int result;
+    do {
+        result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &request);
+    } while (result == -1 && errno == EINTR);
+    return result == 0;
+}
+
+// Whether fd is still the file under name (not replaced or removed since it was opened).
+bool stillNamed(int fd, const std::string& name)
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::stat(name.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+std::string readAll(int fd)
+{
+    std::string content;
+    char chunk[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        content.append(chunk, static_cast<std::size_t>(n));
+        at += n;
+    }
+    return content;
+}
+
+std::vector<std::string> linesOf(const std::string& content)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(content);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Removes what a rebuild whose writer died left: only a complete journal, under its name, that
+// no live rebuild holds.
+void abandonOrphanedRebuild(const std::string& journal)
+{
+    const int fd = ::open(journal.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return;
+    if (lockJournal(fd, false) && stillNamed(fd, journal)) {
+        const std::string content = readAll(fd);
+        const std::vector<std::string> lines = linesOf(content);
+        const bool complete = lines.size() >= 2 && lines.front() == kRebuildFirstLine && lines.back() == kRebuildLastLine;
+        // A rebuild makes its files only once its journal is complete: one that died while
+        // writing the journal left nothing else.
+        const bool begun = std::string_view(kRebuildFirstLine).starts_with(content.substr(0, kRebuildFirstLine.size())) ||
+                           (!lines.empty() && lines.front() == kRebuildFirstLine);
+        bool plain = complete;
+        for (std::size_t i = 1; complete && i + 1 < lines.size(); ++i) plain = plain && isPlainName(lines[i]);
+        if (plain || (begun && !complete)) {
+            const std::string folder = folderOf(journal);
+            for (std::size_t i = 1; plain && i + 1 < lines.size(); ++i) ::unlink((folder + "/" + lines[i]).c_str());
+            ::unlink((journal + ".new").c_str());
+            ::unlink(journal.c_str());
+            syncFolderOf(journal);
+        }
+    }
+    ::close(fd);  // releases the lock
+}
+
+}  // namespace
+
+bool replacementDecided(const std::string& tableName)
+{
+    std::ifstream in(replacementJournalName(tableName), std::ios::binary);
+    std::string line;
+    return in && std::getline(in, line) && line == kJournalFirstLine;
+}
+
+RebuildJournal::RebuildJournal(const std::string& tableName, const std::vector<std::string>& temporaries)
+    : m_name(replacementJournalName(tableName))
+{
+    const std::string folder = folderOf(tableName);
+    std::string content = std::string(kRebuildFirstLine) + "\n";
+    for (const std::string& name : temporaries) {
+        if (folderOf(name) != folder) throw DbfError("Cannot rebuild \"" + tableName + "\": its files must share one folder.");
+        content += baseName(name) + "\n";
+    }
+    content += std::string(kRebuildLastLine) + "\n";
+    // A journal left by a rebuild that died is removed first; one still held means another
+    // rebuild runs.
+    abandonOrphanedRebuild(m_name);
+    int error = 0;
+    // Locked before it holds anything. An open that looked at it first took it for the journal
+    // of a rebuild that died while writing it and removed it: it is made again.
+    for (int attempt = 0; m_fd < 0 && attempt < 3; ++attempt) {
+        do {
+            m_fd = ::open(m_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        } while (m_fd < 0 && errno == EINTR);
+        if (m_fd < 0) {
+            error = errno;
+            throw DbfError("Cannot write \"" + m_name + "\": " + std::strerror(error) + ".");
+        }
+        error = lockJournal(m_fd, true) ? 0 : errno;
+        if (error == 0 && !stillNamed(m_fd, m_name)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    if (m_fd < 0) throw DbfError("Cannot write \"" + m_name + "\": another program keeps removing it.");
+    for (std::size_t done = 0; error == 0 && done < content.size();) {
+        const ssize_t n = ::pwrite(m_fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : ENOSPC;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (error == 0 && ::fsync(m_fd) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(m_name.c_str());
+        ::close(m_fd);
+        throw DbfError("Cannot write \"" + m_name + "\": " + std::strerror(error) + ".");
+    }
+    syncFolderOf(m_name);
+}
+
+RebuildJournal::~RebuildJournal()
+{
+    // Still under the name unless a decided replacement's journal took it.
+    if (stillNamed(m_fd, m_name)) {
+        ::unlink(m_name.c_str());
+        syncFolderOf(m_name);
+    }
+    ::close(m_fd);
+}
+
 void completeInterruptedReplacement(const std::string& tableName)
 {
     const std::string journal = replacementJournalName(tableName);
     if (!fileExists(journal)) return;
     std::ifstream in(journal, std::ios::binary);
     std::string line;
-    if (!in || !std::getline(in, line) || line != kJournalFirstLine) return;  // not ours: left alone
+    if (!in) return;
+    std::getline(in, line);
+    if (line != kJournalFirstLine) {
+        // A rebuild's journal, if it is one (anything else is not ours and left alone).
+        in.close();
+        abandonOrphanedRebuild(journal);
+        return;
+    }
     const std::string folder = folderOf(tableName);
     std::vector<FileMove> moves;
     while (std::getline(in, line)) {

@@ -23,14 +23,36 @@ struct FileMove {
 void replaceTableFiles(const std::string& tableName, const std::vector<FileMove>& moves);
 
 // Finishes a replacement of tableName's files that was interrupted; nothing when there is none.
-// Raises DbfError when a file cannot be moved.
+// A rebuild that was interrupted before its replacement was decided (see RebuildJournal) is
+// abandoned instead: its temporary files and its journal are removed. Raises DbfError when a
+// file cannot be moved.
 void completeInterruptedReplacement(const std::string& tableName);
+
+// Whether a replacement of tableName's files has been decided and not yet finished.
+bool replacementDecided(const std::string& tableName);
+
+// The journal of a rebuild in progress: before the rebuild makes its temporary files it writes
+// their names in the table's journal and holds a lock on it for as long as it lives. An open
+// that finds such a journal unlocked (its writer died) removes the files and the journal. Once
+// the replacement is decided its journal takes the name; the rebuild's own goes when it ends.
+class RebuildJournal {
+public:
+    // Raises DbfError when the journal cannot be written.
+    RebuildJournal(const std::string& tableName, const std::vector<std::string>& temporaries);
+    ~RebuildJournal();
+    RebuildJournal(const RebuildJournal&) = delete;
+    RebuildJournal& operator=(const RebuildJournal&) = delete;
+
+private:
+    std::string m_name;
+    int m_fd = -1;
+};
 
 // The journal's name for a table.
 std::string replacementJournalName(const std::string& tableName);
 
-// For crash tests: called at each step of a replacement of several files: 0 before the journal
-// is written, 1 once it is durable, then after each move (2, 3, ...), the last before the journal
+// For crash tests: called at each step of a replacement of several files: 0 before its journal
+// is written (the rebuild's journal is there), 1 once it is durable, then after each move (2, 3, ...), the last before the journal
 // goes.
 using ReplacementStepHook = void (*)(int step);
 void setReplacementStepHook(ReplacementStepHook hook);

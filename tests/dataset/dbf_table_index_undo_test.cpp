@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 
 #include "dbf/index/index_errors.h"
 #include "stored_rows.h"
@@ -66,6 +69,15 @@ protected:
         table->addIndex("uname.ndx", "UPPER(NAME)", dataset::ixUnique);
     }
     std::filesystem::path file() const { return folder->path() / "P.DBF"; }
+    // Every file of the table (the table, its production index, the .ndx files) as bytes.
+    std::map<std::string, std::string> folderBytes() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder->path())) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    }
 
     void expectIndexesMatchFile(const std::string& step) {
         SCOPED_TRACE(step);
@@ -180,6 +192,7 @@ TEST_F(DbfTableIndexUndo, ARefusedKeyLeavesTheRowAndEveryIndexAsBefore) {
         table->setShowDeleted(false);
         expectIndexesMatchFile("before");
         const std::vector<std::string> before = readDbfRecords(file());
+        const std::map<std::string, std::string> filesBefore = folderBytes();
 
         try {
             c.refused();
@@ -188,6 +201,10 @@ TEST_F(DbfTableIndexUndo, ARefusedKeyLeavesTheRowAndEveryIndexAsBefore) {
             EXPECT_EQ(error.what(), violation(c.refuser));
         }
         EXPECT_EQ(readDbfRecords(file()), before);
+        // Every index is asked before any is changed: not a byte of any file moved, not even a
+        // page another index split for the key.
+        for (const auto& [name, bytes] : folderBytes())
+            EXPECT_TRUE(bytes == filesBefore.at(name)) << name << " changed";
         EXPECT_NE(table->state(), dataset::dsBrowse);  // the change waits to be mended or cancelled
 
         // Mended while still pending, the same change posts and every index takes it.
@@ -207,6 +224,39 @@ TEST_F(DbfTableIndexUndo, ARefusedKeyLeavesTheRowAndEveryIndexAsBefore) {
         EXPECT_EQ(readDbfRecords(file()), before);
         expectIndexesMatchFile("cancelled");
     }
+}
+
+// Rows appended one by one until the pages of the production index have split many times;
+// before each, the same row with a key the unique tag refuses: the tag before it would have
+// split a page for the key at the moments its page is full. Every refusal leaves every file as
+// it was, byte for byte.
+TEST_F(DbfTableIndexUndo, ARefusedAppendLeavesEveryFileEvenWhereAnotherTagWouldSplitAPage) {
+    table->close();
+    table.reset();
+    folder = std::make_unique<TempFolder>();
+    writeDbf(file(), kWorkerColumns, {{{"A0000", "0", "0"}}});
+    table = declaredTable(*folder, "P.DBF");
+    table->open();
+    table->addIndex("NAMES", "NAME");
+    table->addIndex("UDD", "DD", dataset::ixUnique);
+    const auto append = [&](int i, int dd) {
+        table->append();
+        setRow("N" + std::to_string(10000 + i), dd, i);
+        table->post();
+    };
+    std::uintmax_t firstSize = std::filesystem::file_size(folder->path() / "P.mdx");
+    for (int i = 1; i <= 300; ++i) {
+        const std::map<std::string, std::string> before = folderBytes();
+        EXPECT_THROW(append(i, 0), dbf::index::DbfKeyViolationError) << i;
+        table->cancel();
+        const std::map<std::string, std::string> after = folderBytes();
+        for (const auto& [name, bytes] : after)
+            ASSERT_TRUE(bytes == before.at(name)) << name << " changed by the refused row " << i;
+        append(i, i);
+    }
+    EXPECT_GT(std::filesystem::file_size(folder->path() / "P.mdx"), firstSize + 2 * 512) << "pages were split on the way";
+    table->setIndexName("NAMES");
+    EXPECT_EQ(table->visibleRecNos(), sortedLiveRows(file(), byName));
 }
 
 }  // namespace

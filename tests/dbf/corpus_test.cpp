@@ -74,7 +74,7 @@ TEST(Corpus, RefusedTables)
     // A dBase II table has another header layout; a varchar field is a type the engine lacks.
     for (const char* file : {"infused_dbf/dbase_02.dbf", "infused_dbf/dbase_32.dbf"}) {
         CorpusTable t(file);
-        EXPECT_EQ(openFailure(t.name()), "Invalid DBF file.") << file;
+        EXPECT_EQ(openFailure(t.name()).rfind("Invalid DBF file. ", 0), 0u) << file;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 
 namespace dbf {
@@ -58,7 +59,10 @@ TEST(DbfOpen, VersionAndLanguageByteDecideTheLevel)
         const std::string name = dir.file("v.dbf");
         writeFile(name, tableBytes(raw));
         if (c.level == xUnknown) {
-            EXPECT_EQ(openFailure(name), "Invalid DBF file.") << int(c.version);
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "Invalid DBF file. The version byte 0x%02X names no table level.",
+                          c.version);
+            EXPECT_EQ(openFailure(name), expected) << int(c.version);
             continue;
         }
         auto table = openTable(name, pfReadOnly);
@@ -207,47 +211,82 @@ TEST(DbfOpen, TableWithoutFieldsOpens)
     EXPECT_EQ(table->recordCount(), 1);
 }
 
+// A header whose sizes or descriptors cannot be the file's is refused with the reason, before
+// anything is written: believed, it would show rows that are not there, and a write through it
+// would land on the rows that are.
 TEST(DbfOpen, DamagedHeadersAndDescriptorsAreRefused)
 {
     TempDir dir;
     RawTable good;
     good.fields = {kId, kName};
-    good.records = {record("1", "a")};
+    for (int i = 1; i <= 12; ++i) good.records.push_back(record(std::to_string(i), "worker"));
     const std::string base = tableBytes(good);
     struct Case {
         const char* what;
         std::string bytes;
-        const char* message;  // "" : force-closed without a message
+        std::string reason;  // empty: force-closed without a message
     };
     auto patched = [&](std::size_t at, std::string with) {
         std::string b = base;
         b.replace(at, with.size(), with);
         return b;
     };
+    const std::string pastTheEnd = {static_cast<char>((base.size() + 1) & 0xFF), static_cast<char>((base.size() + 1) >> 8)};
     const Case cases[] = {
-        {"header size below the descriptors", patched(8, std::string("\x14\x00", 2)), "Invalid DBF file."},
-        {"empty field name", patched(32, std::string(11, '\0')), "Invalid DBF file."},
-        {"unknown type", patched(32 + 11, "X"), "Invalid DBF file."},
-        {"auto-increment below level 7", patched(32 + 11, "+"), "Invalid DBF file."},
-        {"field past the record", patched(10, std::string("\x08\x00", 2)), "Invalid DBF file."},
-        {"header ends inside the only descriptor", patched(8, std::string("\x2A\x00", 2)), "Invalid DBF file."},
-        {"truncated inside the descriptors", base.substr(0, 50), "Invalid DBF file."},
-        {"version byte zero", patched(0, std::string(1, '\0')), "Invalid DBF file."},
-        {"empty file", std::string(), "Invalid DBF file."},
+        {"header size below the descriptors", patched(8, std::string("\x14\x00", 2)), "The header of 20 bytes has no room"},
+        {"header size 65535", patched(8, "\xFF\xFF"), "The header gives its size as 65535 bytes, but the file has " + std::to_string(base.size())},
+        {"header size one past the end", patched(8, pastTheEnd),
+         "The header gives its size as " + std::to_string(base.size() + 1) + " bytes"},
+        {"header size cut after the first descriptor", patched(8, std::string("\x40\x00", 2)),
+         "do not end with the byte 0x0D within the header of 64 bytes"},
+        {"terminator overwritten", patched(32 + 2 * 32, " "), "do not end with the byte 0x0D"},
+        {"record size 65535", patched(10, "\xFF\xFF"), "record size as 65535 bytes, but its 12 records are 16 bytes long"},
+        {"record size a byte too long", patched(10, std::string("\x11\x00", 2)), "record size as 17 bytes, but its 12 records"},
+        {"empty field name", patched(32, std::string(11, '\0')), "Field 1 has no name"},
+        {"unknown type", patched(32 + 11, "X"), "Field \"ID\" has the type 'X'"},
+        {"auto-increment below level 7", patched(32 + 11, "+"), "Field \"ID\" has the type '+'"},
+        {"field past the record", patched(10, std::string("\x08\x00", 2)), "Field \"NAME\" reaches past the record size of 8 bytes"},
+        {"header ends inside the only descriptor", patched(8, std::string("\x2A\x00", 2)), "Field descriptor 1 reaches past"},
+        {"truncated inside the descriptors", base.substr(0, 50), "the file has 50"},
+        {"version byte zero", patched(0, std::string(1, '\0')), "The version byte 0x00"},
+        {"empty file", std::string(), "The version byte 0x00"},
         {"record size zero", patched(10, std::string("\x00\x00", 2)), ""},
         {"header size zero", patched(8, std::string("\x00\x00", 2)), ""},
     };
+    ASSERT_EQ(openFailure(dir.file("good.dbf")).rfind("Open: file not found", 0), 0u);
+    writeFile(dir.file("good.dbf"), base);
+    ASSERT_EQ(openFailure(dir.file("good.dbf"), pfReadWriteOpen), "") << "the table the cases damage opens";
     for (const Case& c : cases) {
         const std::string name = dir.file("bad.dbf");
-        writeFile(name, c.bytes);
-        if (*c.message != '\0') {
-            EXPECT_EQ(openFailure(name, pfReadWriteOpen), c.message) << c.what;
-        } else {
-            auto table = openTable(name, pfReadWriteOpen);
-            EXPECT_TRUE(table->forceClose()) << c.what;
+        for (const PagedFileMode mode : {pfReadWriteOpen, pfExclusiveOpen, pfReadOnly}) {
+            writeFile(name, c.bytes);
+            if (!c.reason.empty()) {
+                const std::string message = openFailure(name, mode);
+                EXPECT_EQ(message.rfind("Invalid DBF file. ", 0), 0u) << c.what << ": " << message;
+                EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+            } else {
+                auto table = openTable(name, mode);
+                EXPECT_TRUE(table->forceClose()) << c.what;
+            }
+            EXPECT_EQ(readFile(name), c.bytes) << c.what << ": a refused file is left alone";
         }
-        EXPECT_EQ(readFile(name), c.bytes) << c.what << ": a refused file is left alone";
     }
+}
+
+// Padding after the fields is no damage: such records open, and the count follows them.
+TEST(DbfOpen, PaddedRecordsOpenWithTheirOwnSize)
+{
+    TempDir dir;
+    RawTable padded;
+    padded.fields = {kId, kName};
+    padded.recordPadding = 8;
+    for (int i = 1; i <= 3; ++i) padded.records.push_back(record(std::to_string(i), "worker") + "PADDING!");
+    const std::string name = dir.file("padded.dbf");
+    writeFile(name, tableBytes(padded));
+    auto table = openTable(name, pfReadWriteOpen);
+    EXPECT_EQ(table->recordSize(), 24);
+    EXPECT_EQ(table->recordCount(), 3);
+    EXPECT_EQ(recordValues(*table, 3)[1], FieldValue(std::string("worker")));
 }
 
 TEST(DbfOpen, MissingProductionIndexLinkIsDroppedOrForcesClose)

@@ -17,6 +17,8 @@
 //                              "refused"; end of input ends
 //   packcrash FILE STEP        pack exclusively and die at step STEP of putting the rebuilt
 //                              table and memo file in place (see table_replacement.h)
+//   packkilled FILE LIMIT      pack exclusively, killed (SIGXFSZ) by the first write past LIMIT
+//                              bytes, while the copy is made
 #include "dbf/dbf_error.h"
 #include "dbf/dbf_file.h"
 #include "dbf/field_value.h"
@@ -178,6 +180,22 @@ int pack(const std::string& file, long limit)
     return 0;
 }
 
+// Packs with files limited to LIMIT bytes and SIGXFSZ left as it is: the process is killed by
+// the first write past the limit, in the middle of copying the table.
+int packKilled(const std::string& file, long limit)
+{
+    rlimit bound{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    if (setrlimit(RLIMIT_FSIZE, &bound) != 0) return 3;
+    DbfFile table;
+    table.setFileName(file);
+    table.setMode(pfExclusiveOpen);
+    table.open();
+    table.updateLock();
+    table.restructureTable(nullptr, true);
+    say("packed " + std::to_string(table.recordCount()));
+    return 0;
+}
+
 int appendMemos(const std::string& file, int count, const std::string& tag)
 {
     DbfFile table;
@@ -248,6 +266,7 @@ int main(int argc, char** argv)
         if (command == "append" && argc == 5) return append(file, std::stoi(argv[3]), argv[4]);
         if (command == "fulldisk" && argc == 5) return fullDisk(file, std::stol(argv[3]), argv[4]);
         if (command == "pack" && argc == 4) return pack(file, std::stol(argv[3]));
+        if (command == "packkilled" && argc == 4) return packKilled(file, std::stol(argv[3]));
         if (command == "appendmemos" && argc == 5) return appendMemos(file, std::stoi(argv[3]), argv[4]);
         if (command == "lockmemo") return lockMemo(file);
         if (command == "packcrash" && argc == 4) return packCrash(file, std::stoi(argv[3]));

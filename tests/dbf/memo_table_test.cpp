@@ -183,7 +183,8 @@ TEST(MemoPack, TableWhoseMemoFileIsMissingKeepsItsBlockNumbers)
 
 // The helper process packs and dies at one step of putting the new pair in place: before the
 // journal (0), with the journal written (1), after moving the memo file (2), after moving the
-// table (3). Whatever the step, the next open sees a matching pair: the old one or the new one.
+// table (3). Whatever the step, the next open sees a matching pair, the old one or the new one,
+// and nothing else: the copies of a replacement never decided go with that open.
 TEST(MemoPack, ACrashAtAnyStepOfTheReplacementLeavesAMatchingPair)
 {
     const std::string flags = " * *  **";
@@ -200,7 +201,9 @@ TEST(MemoPack, ACrashAtAnyStepOfTheReplacementLeavesAMatchingPair)
                 EXPECT_EQ(child.wait(), 42);
             }
             const bool decided = step >= 1;
-            EXPECT_EQ(std::filesystem::exists(replacementJournalName(name)), decided) << step;
+            // Before the decision the rebuild's own journal is there, naming its copies.
+            EXPECT_TRUE(std::filesystem::exists(replacementJournalName(name))) << step;
+            EXPECT_EQ(replacementDecided(name), decided) << step;
             if (step == 2) {
                 // The memo file is new while the table is still the old one: only the journal
                 // makes them a pair again.
@@ -211,9 +214,7 @@ TEST(MemoPack, ACrashAtAnyStepOfTheReplacementLeavesAMatchingPair)
             const std::vector<Row> expected = decided ? kept(flags) : sampleRows(flags);
             EXPECT_EQ(readRows(*table), expected) << level << " step " << step;
             EXPECT_FALSE(std::filesystem::exists(replacementJournalName(name))) << step;
-            if (decided) {
-                EXPECT_EQ(filesIn(dir), (std::set<std::string>{"T.DBF", "T" + memoExtension(level)})) << step;
-            }
+            EXPECT_EQ(filesIn(dir), (std::set<std::string>{"T.DBF", "T" + memoExtension(level)})) << step;
         }
     }
 }

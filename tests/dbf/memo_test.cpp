@@ -397,39 +397,54 @@ TEST(MemoLink, TablesLinkTheirMemoFileOrTheStandIn)
     EXPECT_EQ(openTable(doubles, pfReadOnly)->memoFile(), nullptr);
 }
 
-TEST(MemoWrite, NextFreePointerPastTheEndOrInTheHeaderAreaIsKeptSane)
+// The next-free pointer of a damaged memo file: into the header area, past the end of the
+// file, or onto a memo it holds. A new memo goes to the end of the file whatever it says.
+TEST(MemoWrite, NextFreePointerIsCheckedAgainstTheFileLength)
 {
     struct Case {
         const char* what;
+        XBaseVersion level;
         std::uint32_t nextFree;
         int expectedBlock;
     };
     const Case cases[] = {
-        {"the usual", 9, 9},
-        {"zero", 0, 9},
-        {"inside the header area", 3, 9},
-        {"far past the end of the file", 0x7FFFFFF0u, 9},
+        {"the usual", xFoxPro, 9, 9},
+        {"zero", xFoxPro, 0, 9},
+        {"inside the header area", xFoxPro, 3, 9},
+        {"far past the end of the file", xFoxPro, 0x7FFFFFF0u, 9},
+        {"on the memo the file holds", xFoxPro, 8, 9},
+        {"the usual", xBaseIV, 2, 2},
+        {"on the memo the file holds", xBaseIV, 1, 2},
+        {"zero", xBaseIV, 0, 2},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        const std::string name = tableWithBlocks(dir, xFoxPro, {8});
-        std::string file = foxProMemoFile(64, 9, std::string("\x00\x00\x00\x01\x00\x00\x00\x03", 8) + "one");
-        file.resize(512 + 64, ' ');
-        file[0] = static_cast<char>(c.nextFree >> 24);
-        file[1] = static_cast<char>(c.nextFree >> 16);
-        file[2] = static_cast<char>(c.nextFree >> 8);
-        file[3] = static_cast<char>(c.nextFree);
-        writeFile(dir.file("T.fpt"), file);
+        const bool foxPro = c.level == xFoxPro;
+        const int firstBlock = foxPro ? 8 : 1;
+        const std::string name = tableWithBlocks(dir, c.level, {firstBlock});
+        std::string file;
+        if (foxPro) {
+            file = foxProMemoFile(64, 0, std::string("\x00\x00\x00\x01\x00\x00\x00\x03", 8) + "one");
+            file.resize(512 + 64, ' ');
+            for (int i = 0; i < 4; ++i) file[static_cast<std::size_t>(i)] = static_cast<char>(c.nextFree >> (24 - 8 * i));
+        } else {
+            std::string block = std::string("\xFF\xFF\x08\x00\x0B\x00\x00\x00", 8) + "one";
+            block.resize(512, ' ');
+            file = dbaseMemoFile(512, 0, {block});
+            for (int i = 0; i < 4; ++i) file[static_cast<std::size_t>(i)] = static_cast<char>(c.nextFree >> (8 * i));
+        }
+        writeFile(dir.file("T" + memoExtension(c.level)), file);
         auto table = openTable(name, pfExclusiveOpen);
+        ASSERT_EQ(memos(*table), std::vector<std::string>{"one"}) << c.level << " " << c.what;
         std::string image(static_cast<std::size_t>(table->recordSize()), ' ');
         table->initRecord(image.data());
         table->writeMemoField(0, "two", image.data());
         const FieldValue block = readFieldValue(*table, 0, image.data());
-        EXPECT_EQ(block, FieldValue(std::int64_t{c.expectedBlock})) << c.what;
-        EXPECT_EQ(table->readMemoField(0, image.data()), "two") << c.what;
-        EXPECT_EQ(memos(*table), std::vector<std::string>{"one"}) << c.what;
+        EXPECT_EQ(block, FieldValue(std::int64_t{c.expectedBlock})) << c.level << " " << c.what;
+        EXPECT_EQ(table->readMemoField(0, image.data()), "two") << c.level << " " << c.what;
+        EXPECT_EQ(memos(*table), std::vector<std::string>{"one"}) << c.level << " " << c.what << ": the old memo stays";
         table->close();
-        EXPECT_LE(readFile(dir.file("T.fpt")).size(), 512u + 3 * 64) << c.what;
+        EXPECT_LE(readFile(dir.file("T" + memoExtension(c.level))).size(), file.size() + 512) << c.what;
     }
 }
 

@@ -202,6 +202,81 @@ TEST(Pack, EveryLevelKeepsItsHeaderThroughAPack)
     }
 }
 
+// Tables other writers leave: padding after the fields, and fields whose type reads another
+// width than the file stores. A pack either keeps every value or refuses, leaving the table.
+TEST(Pack, CopiesFieldByFieldOrRefusesWhatItCannotReadWhole)
+{
+    struct Case {
+        const char* what;
+        RawTable raw;
+        const char* refusal;  // nullptr: packs
+    };
+    auto table = [](std::uint8_t version, std::vector<RawField> fields, std::vector<std::string> records,
+                     int padding = 0) {
+        RawTable raw;
+        raw.version = version;
+        raw.fields = std::move(fields);
+        raw.records = std::move(records);
+        raw.recordPadding = padding;
+        return raw;
+    };
+    const RawField name{"NAME", 'C', 4};
+    const RawField amount{"AMOUNT", 'N', 6, 2};
+    const Case cases[] = {
+        {"eight bytes of padding after the fields",
+         table(0x03, {name, amount}, {" ab    1.25PADDING!", "*cd    2.50PADDING!", " ef    3.75PADDING!"}, 8),
+         nullptr},
+        {"padding of a whole record size",
+         table(0x03, {name}, {" ab " + std::string(200, 'x'), "*cd " + std::string(200, 'y'), " ef "}, 200),
+         nullptr},
+        {"integer field declared two bytes wide",
+         table(0x30, {{"N", 'I', 2}, name}, {std::string(" \x01\x00" "ab  ", 7), std::string("*\x02\x00" "cd  ", 7)}),
+         "field \"N\" is stored 2 bytes wide"},
+        {"numeric field stored 25 wide",
+         table(0x03, {{"BIG", 'N', 25}, name}, {" " + std::string(24, ' ') + "1ab  ", "*" + std::string(24, ' ') + "2cd  "}),
+         "field \"BIG\" is stored 25 bytes wide"},
+        {"currency field declared four bytes wide",
+         table(0x30, {{"PAY", 'Y', 4}, name}, {std::string(" \x10\x27\x00\x00" "ab  ", 9), std::string("*\0\0\0\0" "cd  ", 9)}),
+         "field \"PAY\" is stored 4 bytes wide"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("DSKWOR00.DBF");
+        writeFile(path, tableBytes(c.raw));
+        const std::string before = readFile(path);
+        std::vector<std::vector<FieldValue>> kept;
+        {
+            auto reader = openTable(path, pfReadOnly);
+            for (int i = 1; i <= reader->recordCount(); ++i) {
+                std::string image(static_cast<std::size_t>(reader->recordSize()), ' ');
+                reader->readRecord(i, image.data());
+                if (image[0] != '*') kept.push_back(recordValues(*reader, i));
+            }
+        }
+        auto packed = openTable(path, pfExclusiveOpen);
+        if (c.refusal == nullptr) {
+            packed->restructureTable(nullptr, true);
+            ASSERT_EQ(packed->recordCount(), static_cast<int>(kept.size())) << c.what;
+            for (int i = 1; i <= packed->recordCount(); ++i)
+                EXPECT_EQ(recordValues(*packed, i), kept[static_cast<std::size_t>(i - 1)]) << c.what << " record " << i;
+            int widths = 1;
+            for (const RawField& f : c.raw.fields) widths += f.size;
+            EXPECT_EQ(packed->recordSize(), widths) << c.what << ": the rebuilt records end with their fields";
+        } else {
+            try {
+                packed->restructureTable(nullptr, true);
+                ADD_FAILURE() << c.what << ": packed";
+            } catch (const DbfError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.what << ": " << e.what();
+            }
+            packed->close();
+            EXPECT_EQ(readFile(path), before) << c.what << ": a refused pack leaves the table";
+        }
+        packed.reset();
+        EXPECT_EQ(filesIn(dir), std::set<std::string>{"DSKWOR00.DBF"}) << c.what;
+    }
+}
+
 TEST(Pack, MemoryTablesPackInPlace)
 {
     DbfFile table;

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 
 namespace dbf {
 namespace {
@@ -52,6 +55,38 @@ TEST(Insert, SharedAppendWritesRecordHeaderAndEndMarkAtOnce)
     EXPECT_EQ(bytes.substr(1, 3), today());
     EXPECT_EQ(bytes.substr(static_cast<std::size_t>(header + 3 * record), static_cast<std::size_t>(record)),
               " fourth      4");
+}
+
+// Record numbers are ints: a table of 2 147 483 647 records (a sparse file) takes no more, in any
+// mode, and is left as it was.
+TEST(Insert, TableOfTheLargestCountIsRefusedAnAppend)
+{
+    TempDir dir;
+    const std::string name = dir.file("huge.dbf");
+    RawTable raw;
+    raw.fields = {{"F", 'C', 1}};
+    raw.headerCount = std::numeric_limits<int>::max();
+    raw.endOfFile = false;
+    const std::string header = tableBytes(raw);
+    writeFile(name, header);
+    const std::uintmax_t length = header.size() + 2ull * std::numeric_limits<int>::max();
+    std::filesystem::resize_file(name, length);
+    for (const PagedFileMode mode : {pfReadWriteOpen, pfExclusiveOpen}) {
+        auto table = openTable(name, mode);
+        ASSERT_EQ(table->recordCount(), std::numeric_limits<int>::max());
+        try {
+            appendValues(*table, {std::string("x")});
+            ADD_FAILURE() << "appended record 2147483648";
+        } catch (const DbfError& e) {
+            EXPECT_STREQ(e.what(), "The table holds 2147483647 records, the most a table can hold.");
+        }
+        table->close();
+        EXPECT_EQ(std::filesystem::file_size(name), length) << mode;
+        std::ifstream in(name, std::ios::binary);
+        std::string start(header.size(), '\0');
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        EXPECT_EQ(start, header) << mode;
+    }
 }
 
 TEST(Insert, ExclusiveAppendWritesHeaderOnlyAtCloseOrBatchUpdate)

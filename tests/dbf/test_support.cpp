@@ -39,7 +39,7 @@ void putLE(std::string& bytes, std::size_t at, std::uint32_t value, int width)
 std::string tableBytes(const RawTable& table)
 {
     const int headerSize = 32 + 32 * static_cast<int>(table.fields.size()) + 1 + table.extraHeaderBytes;
-    int recordSize = 1;
+    int recordSize = 1 + table.recordPadding;
     for (const RawField& f : table.fields) recordSize += f.size;
     std::string bytes(static_cast<std::size_t>(headerSize), '\0');
     bytes[0] = static_cast<char>(table.version);

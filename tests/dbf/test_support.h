@@ -34,6 +34,7 @@ struct RawTable {
     int headerCount = -1;              // -1: the number of records
     bool endOfFile = true;             // trailing 0x1A
     int extraHeaderBytes = 0;          // zero bytes after the terminator, counted in the header
+    int recordPadding = 0;             // bytes after the last field, counted in the record size
 };
 
 // The bytes of a level 3-5 / FoxPro table with 32-byte descriptors.

@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <thread>
 
 namespace dbf {
 namespace {
@@ -78,6 +80,85 @@ TEST(TwoProcesses, StuckAppendSlotEndsAsRecordLockedAfterTheBoundedWait)
     EXPECT_LT(waited, std::chrono::seconds(5));
     EXPECT_EQ(readFile(name), before);
     EXPECT_FALSE(table->lockAllPages(true)) << "the whole-file lock waits no longer either";
+}
+
+// Another program's append raises the header's count before its record reaches the file. An
+// open that corrected the count meanwhile would leave it one short for good.
+TEST(TwoProcesses, OpenCorrectsTheCountOnlyBetweenAppends)
+{
+    TempDir dir;
+    const std::string name = workerTable(dir, 10);
+    ChildProcess appender({"lockpage", name, "-1"});  // the other program is appending
+    ASSERT_EQ(appender.readLine(), "locked");
+    std::string bytes = readFile(name);
+    const std::size_t recordSize = le16(bytes, 10);
+    std::string counted = bytes;
+    counted[4] = 11;  // its count is written, its record not yet
+    writeFile(name, counted);
+
+    std::unique_ptr<DbfFile> opened;
+    std::thread opener([&] { opened = openTable(name, pfReadWriteOpen); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string record = bytes.substr(bytes.size() - 1 - recordSize, recordSize) + "\x1A";
+    record.replace(1, 6, "new-11");
+    {
+        // Now its record and end mark, written where they go; the header stays as it is now.
+        std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(bytes.size() - 1));
+        file.write(record.data(), static_cast<std::streamsize>(record.size()));
+        ASSERT_TRUE(file.good());
+    }
+    appender.writeLine("release");
+    EXPECT_EQ(appender.readLine(), "released");
+    opener.join();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->recordCount(), 11);
+    opened->close();
+    EXPECT_EQ(le32(readFile(name), 4), 11u) << "the count the appender wrote stays";
+    appender.closeInput();
+    EXPECT_EQ(appender.wait(), 0);
+}
+
+// A pack killed while it copies leaves a partial copy (and memo file) beside the table; the next
+// open, in any mode, finds the rebuild's journal with nobody holding it and removes them.
+TEST(TwoProcesses, TheCopiesOfAKilledPackGoWithTheNextOpen)
+{
+    for (const bool memo : {false, true}) {
+        TempDir dir;
+        const std::string name = dir.file("DSKWOR00.DBF");
+        std::vector<FieldSpec> fields = {{"NAME", 'C', 200}, {"ROW", 'N', 6}};
+        if (memo) fields.push_back({"NOTE", 'M', 10});
+        createTable(name, xBaseIII, fields);
+        {
+            auto table = openTable(name, pfExclusiveOpen);
+            for (int i = 1; i <= 300; ++i) {
+                std::string image(static_cast<std::size_t>(table->recordSize()), ' ');
+                table->initRecord(image.data());
+                image[0] = i % 3 == 0 ? '*' : ' ';
+                writeFieldValue(*table, 0, "row-" + std::to_string(i), image.data());
+                writeFieldValue(*table, 1, std::int64_t{i}, image.data());
+                if (memo) table->writeMemoField(2, std::string(600, 'm'), image.data());
+                table->insert(image.data());
+            }
+        }
+        const std::string before = readFile(name);
+        {
+            ChildProcess packer({"packkilled", name, "20000"});
+            EXPECT_EQ(packer.readLine(), "") << "killed before it finished";
+            EXPECT_NE(packer.wait(), 0);
+        }
+        EXPECT_TRUE(std::filesystem::exists(dir.file("DSKWOR00_1.DBF"))) << memo << ": the partial copy is there";
+        EXPECT_TRUE(std::filesystem::exists(name + ".replace")) << memo;
+        auto table = openTable(name, pfReadOnly);
+        EXPECT_EQ(table->recordCount(), 300);
+        table->close();
+        EXPECT_EQ(readFile(name), before) << memo;
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+        const std::set<std::string> expected =
+            memo ? std::set<std::string>{"DSKWOR00.DBF", "DSKWOR00.dbt"} : std::set<std::string>{"DSKWOR00.DBF"};
+        EXPECT_EQ(names, expected) << memo;
+    }
 }
 
 TEST(TwoProcesses, ConcurrentAppendsGetDistinctRecordsAndOneEndMark)

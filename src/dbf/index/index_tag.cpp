@@ -120,12 +120,30 @@ bool holdsKeyOfAnotherRecord(BTree& tree, const IndexTag& tag, const std::string
 }
 }  // namespace
 
+[[noreturn]] void IndexTag::refuseKey() const
+{
+    throw DbfKeyViolationError("Key violation: the unique index \"" + m_name + "\" already holds this key.");
+}
+
+void IndexTag::checkInsert(std::uint32_t recNo, const char* record)
+{
+    if (m_options.unique && accepts(record, recNo) && holdsKeyOfAnotherRecord(m_tree, *this, keyOf(record, recNo), recNo))
+        refuseKey();
+}
+
+void IndexTag::checkUpdate(std::uint32_t recNo, const char* oldRecord, const char* newRecord)
+{
+    if (!m_options.unique || !accepts(newRecord, recNo)) return;
+    const std::string newKey = keyOf(newRecord, recNo);
+    if (accepts(oldRecord, recNo) && compareKeys(keyOf(oldRecord, recNo), newKey) == 0) return;
+    if (holdsKeyOfAnotherRecord(m_tree, *this, newKey, recNo)) refuseKey();
+}
+
 void IndexTag::insertRecord(std::uint32_t recNo, const char* record)
 {
     if (!accepts(record, recNo)) return;
     const std::string key = keyOf(record, recNo);
-    if (m_options.unique && holdsKeyOfAnotherRecord(m_tree, *this, key, recNo))
-        throw DbfKeyViolationError("Key violation: the unique index \"" + m_name + "\" already holds this key.");
+    if (m_options.unique && holdsKeyOfAnotherRecord(m_tree, *this, key, recNo)) refuseKey();
     m_tree.insert(key, recNo);
 }
 
@@ -153,8 +171,7 @@ void IndexTag::updateRecord(std::uint32_t recNo, const char* oldRecord, const ch
     const std::string oldKey = wasIn ? keyOf(oldRecord, recNo) : std::string();
     const std::string newKey = isIn ? keyOf(newRecord, recNo) : std::string();
     if (wasIn && isIn && compareKeys(oldKey, newKey) == 0) return;
-    if (isIn && m_options.unique && holdsKeyOfAnotherRecord(m_tree, *this, newKey, recNo))
-        throw DbfKeyViolationError("Key violation: the unique index \"" + m_name + "\" already holds this key.");
+    if (isIn && m_options.unique && holdsKeyOfAnotherRecord(m_tree, *this, newKey, recNo)) refuseKey();
     if (wasIn && !m_tree.remove(oldKey, recNo) && !m_options.unique) removeByRecordNumber(recNo);
     if (isIn) m_tree.insert(newKey, recNo);
 }

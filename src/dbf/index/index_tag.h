@@ -101,6 +101,9 @@ public:
     // Key maintenance. insertRecord raises DbfKeyViolationError when the index is unique and
     // holds the key already; updateRecord raises it without having changed anything.
     void insertRecord(std::uint32_t recNo, const char* record);
+    // Raise DbfKeyViolationError where insertRecord or updateRecord would, writing nothing.
+    void checkInsert(std::uint32_t recNo, const char* record);
+    void checkUpdate(std::uint32_t recNo, const char* oldRecord, const char* newRecord);
     void removeRecord(std::uint32_t recNo, const char* record);
     void updateRecord(std::uint32_t recNo, const char* oldRecord, const char* newRecord);
     // A new tree of the table's records, in two steps: collectKeys reads the keys and writes
@@ -110,6 +113,7 @@ public:
     void build(const BuildEntries& entries);
 
 private:
+    [[noreturn]] void refuseKey() const;
     std::string storedKey(std::string expressionKey) const;
     void removeByRecordNumber(std::uint32_t recNo);
 

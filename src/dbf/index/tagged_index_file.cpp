@@ -215,12 +215,29 @@ std::uint64_t TaggedIndexFile::generation()
     return m_generation;
 }
 
+void TaggedIndexFile::checkInsert(int recNo, const char* record)
+{
+    Access access(*this, false);
+    if (deletedElsewhere()) return;
+    for (IndexTag* tag : tags()) tag->checkInsert(static_cast<std::uint32_t>(recNo), record);
+}
+
+void TaggedIndexFile::checkUpdate(int recNo, const char* oldRecord, const char* newRecord)
+{
+    Access access(*this, false);
+    if (deletedElsewhere()) return;
+    for (IndexTag* tag : tags()) tag->checkUpdate(static_cast<std::uint32_t>(recNo), oldRecord, newRecord);
+}
+
 void TaggedIndexFile::insert(int recNo, const char* record)
 {
     Access access(*this, true);
     if (deletedElsewhere()) return;  // nothing left on disk to keep in step
     const std::vector<IndexTag*> all = tags();
     const auto r = static_cast<std::uint32_t>(recNo);
+    // Every tag is asked first: one that refuses after another split a page would leave the
+    // file changed even once the key is taken out again.
+    for (IndexTag* tag : all) tag->checkInsert(r, record);
     std::size_t done = 0;
     try {
         for (; done < all.size(); ++done) all[done]->insertRecord(r, record);
@@ -252,6 +269,7 @@ void TaggedIndexFile::update(int recNo, const char* oldRecord, const char* newRe
     if (deletedElsewhere()) return;
     const std::vector<IndexTag*> all = tags();
     const auto r = static_cast<std::uint32_t>(recNo);
+    for (IndexTag* tag : all) tag->checkUpdate(r, oldRecord, newRecord);
     std::size_t done = 0;
     try {
         for (; done < all.size(); ++done) all[done]->updateRecord(r, oldRecord, newRecord);

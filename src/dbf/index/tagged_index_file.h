@@ -41,6 +41,8 @@ public:
     IndexTag* findTag(const std::string& name);
 
     bool forceClose() const override { return false; }
+    void checkInsert(int recNo, const char* record) override;
+    void checkUpdate(int recNo, const char* oldRecord, const char* newRecord) override;
     void insert(int recNo, const char* record) override;
     void remove(int recNo, const char* record) override;
     void update(int recNo, const char* oldRecord, const char* newRecord) override;

@@ -183,6 +183,7 @@ void DbfTable::createMissingTable() {
 
 void DbfTable::openTableCursor() {
     m_dbfFile.reset();
+    m_openAbandonedReason.clear();
     const bool missingFile = m_storage == stoFile && !fileExists() && m_openMode != omNormal;
     const bool noStream = m_storage == stoMemory && m_userStream == nullptr && !m_ownStream;
     if (missingFile || noStream) {
@@ -196,7 +197,10 @@ void DbfTable::openTableCursor() {
         m_dbfFile = createFileObject(mode);
         m_dbfFile->open();
         updateLockState();
-        if (m_dbfFile->forceClose()) throw SilentAbort();
+        if (m_dbfFile->forceClose()) {
+            m_openAbandonedReason = m_dbfFile->forceCloseReason();
+            throw SilentAbort();
+        }
 
         const int level = dbf::tableLevel(m_dbfFile->dbfVersion());
         if (std::find(std::begin(kValidLevels), std::end(kValidLevels), level) != std::end(kValidLevels))
@@ -241,6 +245,7 @@ void DbfTable::closeTableCursor() {
     m_cursor.reset();
     m_dbfFile.reset();
     m_editingRecNo = -1;
+    m_browseWrites.clear();
     m_posting = false;
     m_scrolling = false;
 }
@@ -425,6 +430,10 @@ void DbfTable::setFieldData(Field& field, const void* buffer, bool nativeFormat)
         if (row == nullptr) databaseError(messages::kDataSetEmpty);
         m_dbfFile->setFieldData(field.fieldNo() - 1, engineType(field.dataType()), buffer,
                                 RowBufferHeader::image(row), nativeFormat);
+        const int column = field.fieldNo() - 1;
+        if (state() == dsBrowse && row == activeBuffer() &&
+            std::find(m_browseWrites.begin(), m_browseWrites.end(), column) == m_browseWrites.end())
+            m_browseWrites.push_back(column);
     }
     if (state() != dsCalcFields && state() != dsFilter && state() != dsNewValue) dataEvent(deFieldChange, &field);
 }

@@ -96,6 +96,10 @@ public:
     bool filtered() const { return m_filtered; }
     void setFiltered(bool value);
 
+    // Why the last open ended silently because the file could not be opened whole (a header
+    // that gives no header or record size), as a message; empty when it opened or failed loudly.
+    const std::string& openAbandonedReason() const { return m_openAbandonedReason; }
+
     // --- what is open
     // The file's code page in use, 0 when closed; the level-7 language-driver name.
     int codePage() const;
@@ -328,8 +332,9 @@ private:
                                 LocateOptions options);
     bool matchLocateValue(const Field& field, const Variant& value, LocateOptions options, bool lastKey) const;
     std::vector<Field*> keyFieldList(std::string_view keyFields) const;
-    // Found or not through the index; nothing when the index cannot take the value.
-    std::optional<bool> locateByIndex(IndexCursor& cursor, const Variant& value, LocateOptions options);
+    // Found or not through the index; nothing when the index cannot take the value. The rows
+    // the index gives are matched as the scan matches them, so both give the same answer.
+    std::optional<bool> locateByIndex(IndexCursor& cursor, Field& key, const Variant& value, LocateOptions options);
     std::string completeIndexFileName(std::string_view name) const;
     // Index definitions.
     DbfIndexDef* findIndexDef(std::string_view name);
@@ -397,7 +402,11 @@ private:
     std::unique_ptr<char[]> m_rowReadBuffer;
     char* m_filterBuffer = nullptr;
     dbf::DbfTranslationMode m_translationMode = dbf::tmNoneNeeded;
+    std::string m_openAbandonedReason;
     int m_editingRecNo = -1;
+    // Columns assigned while browsing the active row, which an edit keeps over the row it reads
+    // again under its lock; forgotten whenever the row is fetched or shown anew.
+    std::vector<int> m_browseWrites;
     bool m_posting = false;
     bool m_disableResyncOnPost = false;
     bool m_scrolling = false;

@@ -1,6 +1,8 @@
 // The table's side of the editing protocol: the record lock of an edit, writing a row back
 // (rewriting it, or appending a new one), deletion marks and their recall.
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dataset/dbf_cursor.h"
@@ -12,13 +14,24 @@ namespace dataset {
 void DbfTable::beginRowEdit() {
     m_editingRecNo = m_cursor->physicalRecNo();
     cancelBlobStreams();
+    char* image = RowBufferHeader::image(activeBuffer());
+    // Another program may have changed the row since it was fetched: where others can write, the
+    // lock step reads it again, so that the edit starts from the stored row and a post does not
+    // put back what the window showed. Values assigned while browsing stay on top of it.
+    const bool shared = m_dbfFile->isSharedAccess() && !m_dbfFile->fileLocked();
+    std::vector<std::pair<const dbf::DbfFieldDef*, std::string>> assigned;
+    for (const int column : m_browseWrites) {
+        const dbf::DbfFieldDef& def = m_dbfFile->fieldDefs()[column];
+        assigned.emplace_back(&def, std::string(image + def.offset(), static_cast<std::size_t>(def.size())));
+    }
     try {
         // With a one-row window the lock step may re-read the row from a re-read shared buffer.
-        m_dbfFile->lockRecord(m_editingRecNo, RowBufferHeader::image(activeBuffer()), bufferCount() == 1);
+        m_dbfFile->lockRecord(m_editingRecNo, image, shared || bufferCount() == 1);
     } catch (...) {
         m_editingRecNo = -1;
         throw;
     }
+    for (const auto& [def, bytes] : assigned) std::copy(bytes.begin(), bytes.end(), image + def->offset());
 }
 
 void DbfTable::writeRow() { writeRowImage(true); }

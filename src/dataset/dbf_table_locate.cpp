@@ -120,7 +120,7 @@ bool DbfTable::locateRow(std::string_view keyFields, const std::vector<Field*>& 
     // An index compares case as stored, so a case-insensitive search scans.
     if ((options & loCaseInsensitive) == 0 && keys.size() == 1 && keyValues.size() == 1 && !isNull(keyValues[0])) {
         if (m_indexCursor != nullptr && indexServesSearch(m_indexCursor->tag(), keyFields)) {
-            std::optional<bool> found = locateByIndex(*m_indexCursor, keyValues[0], options);
+            std::optional<bool> found = locateByIndex(*m_indexCursor, *keys[0], keyValues[0], options);
             if (found) return *found;
         } else if ((options & loPartialKey) == 0) {
             // A partial key finds the first row in key order; another index than the browsing
@@ -132,7 +132,7 @@ bool DbfTable::locateRow(std::string_view keyFields, const std::vector<Field*>& 
                 dbf::index::IndexTag* tag = dbf::index::findIndex(*m_dbfFile, name);
                 if (file == nullptr || tag == nullptr || !indexServesSearch(*tag, keyFields)) continue;
                 IndexCursor cursor(*m_dbfFile, *file, *tag);
-                std::optional<bool> found = locateByIndex(cursor, keyValues[0], options);
+                std::optional<bool> found = locateByIndex(cursor, *keys[0], keyValues[0], options);
                 if (!found) break;
                 if (*found) m_locateRecNo = cursor.physicalRecNo();
                 return *found;
@@ -142,7 +142,8 @@ bool DbfTable::locateRow(std::string_view keyFields, const std::vector<Field*>& 
     return locateBySequentialScan(keys, keyValues, options);
 }
 
-std::optional<bool> DbfTable::locateByIndex(IndexCursor& cursor, const Variant& value, LocateOptions options) {
+std::optional<bool> DbfTable::locateByIndex(IndexCursor& cursor, Field& keyField, const Variant& value,
+                                            LocateOptions options) {
     const bool partial = (options & loPartialKey) != 0;
     const std::optional<std::string> found = keyForValue(cursor.tag(), value, partial, true);
     if (!found) return std::nullopt;  // a value the key cannot hold: the scan decides
@@ -157,6 +158,12 @@ std::optional<bool> DbfTable::locateByIndex(IndexCursor& cursor, const Variant& 
             m_dbfFile->readRecord(recNo, RowBufferHeader::image(buffer)) != static_cast<int>(imageSize()))
             return false;
         bool candidate = m_showDeleted || RowBufferHeader::image(buffer)[0] != '*';
+        if (candidate) {
+            // The key pads a short value and cuts a long one ("AB " and "ABCDEFG" find "AB" and
+            // "ABCDE"); the row is the answer only when the scan would take it too.
+            const CandidateRowScope row(*this, buffer);
+            candidate = matchLocateValue(keyField, value, options, true);
+        }
         if (candidate && m_filtered) {
             // Unlike a bare index search, a filtered table only finds the rows it shows.
             RowBufferHeader::setPhysicalRecNo(buffer, recNo);

@@ -134,6 +134,9 @@ void DbfTable::refreshSingleRow() {
 void DbfTable::dataEvent(DataEvent event, Field* field, int info) {
     if ((event == deDataSetChange || event == deLayoutChange) && !controlsDisabled() && m_dbfFile)
         m_dbfFile->resyncSharedFlushBuffer();
+    // Each of these follows a fetch of the rows, which discards values assigned while browsing.
+    if (event == deDataSetChange || event == deDataSetScroll || event == deRecordChange || event == deLayoutChange)
+        m_browseWrites.clear();
     DataSet::dataEvent(event, field, info);
 }
 

@@ -213,9 +213,9 @@ TEST_F(DbfTableIndex, LocateThroughAnIndexFindsTheRowTheScanFinds) {
     // Many rows with repeated names, some deleted, so that the first match is not the first key.
     std::vector<TestRow> rows;
     std::mt19937 random(3);
-    const char* names[] = {"Adams", "Baker", "Smith", "Smart", "Jones", "Zed"};
+    const char* names[] = {"Adams", "Baker", "Smith", "Smart", "Jones", "Zed", "Abcdefghij", ""};
     for (int i = 1; i <= 120; ++i)
-        rows.push_back({{names[random() % 6], std::to_string(i), std::to_string(random() % 40)}, random() % 5 == 0});
+        rows.push_back({{names[random() % 8], std::to_string(i), std::to_string(random() % 40)}, random() % 5 == 0});
     writeDbf(file(), kWorkerColumns, rows);
     struct Search {
         const char* field;
@@ -227,7 +227,12 @@ TEST_F(DbfTableIndex, LocateThroughAnIndexFindsTheRowTheScanFinds) {
         {"NAME", std::string("Nobody"), 0},       {"AMOUNT", std::int64_t{7}, 0},
         {"AMOUNT", 39.0, 0},                      {"AMOUNT", std::int64_t{1000}, 0},
         {"NAME", std::string("Sm"), dataset::loPartialKey}, {"NAME", std::string("SMITH"), dataset::loCaseInsensitive},
+        // The index pads and cuts its keys; the scan takes the value as it is.
+        {"NAME", std::string("Smith "), 0},       {"NAME", std::string("AbcdefghijK"), 0},
+        {"NAME", std::string(" "), 0},            {"NAME", std::string(""), 0},
+        {"NAME", std::string("Abcdefghij"), 0},   {"NAME", std::string("Sm "), dataset::loPartialKey},
     };
+    const std::size_t partial = 6;  // the search whose answer depends on the browsing order
     auto results = [&](const std::function<void()>& prepare) {
         table = declaredTable(folder, "P.DBF");
         open();
@@ -236,6 +241,13 @@ TEST_F(DbfTableIndex, LocateThroughAnIndexFindsTheRowTheScanFinds) {
         for (const Search& s : searches) {
             table->last();
             found.push_back(table->locate(s.field, {s.value}, s.options) ? table->physicalRecNo() : 0);
+            // Lookup shares the search and answers the row's DD (its record number), or null; an
+            // empty key is no key to it.
+            const auto* text = std::get_if<std::string>(&s.value);
+            if (s.options != 0 || (text != nullptr && text->empty())) continue;
+            const Variant looked = table->lookup(s.field, {s.value}, "DD");
+            const auto* dd = std::get_if<std::int64_t>(&looked);
+            EXPECT_EQ(dd != nullptr ? *dd : 0, found.back()) << s.field << " \"" << (text ? *text : "") << "\"";
         }
         table->close();
         return found;
@@ -252,7 +264,7 @@ TEST_F(DbfTableIndex, LocateThroughAnIndexFindsTheRowTheScanFinds) {
     const std::vector<int> ordered = results([&] { table->setIndexName("NAMES"); });
     std::vector<int> expected = scanned;
     const std::vector<int> byKey = sortedLiveRows(file(), byName);
-    expected[6] = *std::find_if(byKey.begin(), byKey.end(),
+    expected[partial] = *std::find_if(byKey.begin(), byKey.end(),
                                 [&](int recNo) { return storedRows(file())[recNo - 1].name.rfind("Sm", 0) == 0; });
     EXPECT_EQ(ordered, expected);
 }

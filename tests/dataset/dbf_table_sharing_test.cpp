@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "peer_process.h"
+#include "stored_rows.h"
 #include "table_fixture.h"
 
 namespace dataset_test {
@@ -81,6 +82,46 @@ TEST_F(DbfTableSharing, CancelGivesTheRowLockBack) {
     EXPECT_EQ(table->fieldByName("NAME").asString(), "PEER");
     EXPECT_EQ(table->recNo(), 1);
     EXPECT_EQ(events, (std::vector<std::string>{"BeforeRefresh", "AfterRefresh"}));
+}
+
+// The other program changes a row this one shows; an edit of another field of that row, with a
+// value assigned while browsing or without, lands on the stored row and keeps the other change.
+TEST_F(DbfTableSharing, EditStartsFromTheRowTheOtherProgramStored) {
+    struct Case {
+        const char* what;
+        bool assignWhileBrowsing;  // AMOUNT given in browse state, before the edit
+        bool deleteInstead;        // the edit is a delete of the row
+    };
+    const Case cases[] = {
+        {"edit", false, false},
+        {"value assigned while browsing, then edit", true, false},
+        {"delete", false, true},
+    };
+    for (const Case& c : cases) {
+        table->close();
+        ASSERT_EQ(peer.send("close"), "ok");
+        writeDbf(path(), kWorkerColumns, workerRows(3));
+        table->open();
+        ASSERT_EQ(peer.send("open " + path().string()), "ok");
+        table->next();
+        ASSERT_EQ(table->fieldByName("NAME").asString(), "B") << c.what;
+        if (c.assignWhileBrowsing) table->fieldByName("AMOUNT").setAsLargeInt(777);
+        ASSERT_EQ(peer.send("edit 2"), "ok");
+        ASSERT_EQ(peer.send("set NAME PEER"), "ok");
+        ASSERT_EQ(peer.send("post"), "ok");
+        if (c.deleteInstead) {
+            table->deleteRecord();
+        } else {
+            table->edit();
+            table->fieldByName("DD").setAsInteger(29);
+            table->post();
+        }
+        const StoredRow row = storedRows(path()).at(1);
+        EXPECT_EQ(row.name, "PEER") << c.what << ": the other program's change stays";
+        EXPECT_EQ(row.deleted, c.deleteInstead) << c.what;
+        if (!c.deleteInstead) EXPECT_EQ(row.dd, 29) << c.what;
+        if (c.assignWhileBrowsing) EXPECT_EQ(row.amount, 777) << c.what;
+    }
 }
 
 TEST_F(DbfTableSharing, RowAppendedByTheOtherProgramAppearsAtTheEnd) {

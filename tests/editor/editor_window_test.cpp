@@ -16,6 +16,8 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <optional>
 
 namespace editor {
@@ -109,23 +111,56 @@ TEST(EditorWindow, VanishedChoiceOpensNothingAndSaysNothing) {
     window.close();
 }
 
+// A file of the pair that cannot be a table is reported in the error display, by name, instead
+// of empty grids; the window stays. A file too short for a header, or a header that gives no
+// size, ends the engine's open silently, which must not end it silently here too.
 TEST(EditorWindow, FailureWhileOpeningShowsTheErrorDisplayAndTheWindowStays) {
-    TempFolder dir;
-    dir.touch("DSKWOR00.DBF");  // not a table at all
-    dir.touch("DSKKAR00.DBF");
-    EditorWindow window(q(dir.file("DSKWOR00.DBF")));
-    ShownBox box;
-    whenModalShown([&](QDialog& d) {
-        box = {d.windowTitle(), d.findChild<QLabel*>(QStringLiteral("Message"))->text(), true};
-        QTest::keyClick(&keyTarget(d), Qt::Key_Return);
-    });
-    window.show();
-    EXPECT_EQ(box.title, u("تامين اجتماعي"));
-    EXPECT_FALSE(box.message.isEmpty());
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(workerRows(window), 0);
-    window.close();
-    EXPECT_FALSE(window.isVisible());
+    struct Case {
+        const char* what;
+        const char* damaged;
+        std::size_t keep;   // bytes of the sample file kept
+        std::size_t at;     // then these bytes written at this offset
+        std::string bytes;
+        const char* message;
+    };
+    constexpr std::size_t all = std::numeric_limits<std::size_t>::max();
+    const Case cases[] = {
+        {"empty worker file", "DSKWOR00.DBF", 0, 0, "", "DSKWOR00.DBF: Invalid DBF file. The version byte 0x00"},
+        {"worker file of 8 bytes", "DSKWOR00.DBF", 8, 0, "", "DSKWOR00.DBF: Invalid DBF file. The file of 8 bytes"},
+        {"worker header size 0", "DSKWOR00.DBF", all, 8, std::string(2, '\0'),
+         "DSKWOR00.DBF: Invalid DBF file. The header gives its size as 0"},
+        {"worker header size 65535", "DSKWOR00.DBF", all, 8, "\xFF\xFF",
+         "DSKWOR00.DBF: Invalid DBF file. The header gives its size as 65535"},
+        {"header record size 65535", "DSKKAR00.DBF", all, 10, "\xFF\xFF",
+         "DSKKAR00.DBF: Invalid DBF file. The header gives the record size"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        for (const char* name : {"DSKWOR00.DBF", "DSKKAR00.DBF"}) {
+            std::filesystem::copy_file(sampleFile(name), dir.file(name));
+            std::filesystem::permissions(dir.file(name), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        }
+        const std::string path = dir.file(c.damaged);
+        if (c.keep != all) std::filesystem::resize_file(path, c.keep);
+        if (!c.bytes.empty()) {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(c.at));
+            file.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        EditorWindow window(q(dir.file("DSKWOR00.DBF")));
+        ShownBox box;
+        whenModalShown([&](QDialog& d) {
+            box = {d.windowTitle(), d.findChild<QLabel*>(QStringLiteral("Message"))->text(), true};
+            QTest::keyClick(&keyTarget(d), Qt::Key_Return);
+        });
+        window.show();
+        EXPECT_EQ(box.title, u("تامين اجتماعي")) << c.what;
+        EXPECT_TRUE(box.message.startsWith(u(c.message))) << c.what << ": " << box.message.toStdString();
+        EXPECT_TRUE(window.isVisible()) << c.what;
+        EXPECT_EQ(workerRows(window), 0) << c.what;
+        window.close();
+        EXPECT_FALSE(window.isVisible()) << c.what;
+    }
 }
 
 // A worker file that is some other table (here a header file under the worker's name) is said in

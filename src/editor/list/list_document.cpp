@@ -123,7 +123,7 @@ ListLayout ListDocument::probeLayout(const std::string& folder, const std::strin
             // A probe that cannot even close holds nothing the list needs.
         }
     });
-    tmpDBF.open();
+    openListFile(tmpDBF);
     const bool layout1 = tmpDBF.findField(kLayoutProbeField) != nullptr;
     m_layout = layout1 ? ListLayout::Layout1 : ListLayout::Layout0;
     dsDSKWOR.setDataSet(layout1 ? &DSKWOR1 : &DSKWOR0);
@@ -147,7 +147,21 @@ void ListDocument::openListTable(dataset::DbfTable& table, ListLayout layout, Li
             else m_grids->setHeaderRowVisible(column.name, present);
         }
     }
-    table.open();
+    openListFile(table);
+}
+
+// A list has two files, so the engine's refusal of one names it. An open the engine ended
+// silently (a file too short for a header, a header that gives no size) is a refusal too: the
+// list cannot be shown without the table.
+void ListDocument::openListFile(dataset::DbfTable& table) {
+    try {
+        table.open();
+    } catch (const dataset::SilentAbort&) {
+        if (table.openAbandonedReason().empty()) throw;
+        throw dbf::DbfError(table.tableName() + ": " + table.openAbandonedReason());
+    } catch (const dbf::DbfError& e) {
+        throw dbf::DbfError(table.tableName() + ": " + e.what());
+    }
 }
 
 dataset::DbfTable* ListDocument::headerTable() const { return static_cast<dataset::DbfTable*>(dsDSKKAR.dataSet()); }

@@ -105,6 +105,7 @@ private:
     // Fits the table's fields to its file, shows the grid parts of today's columns it has (and
     // hides those it has not), and opens it.
     void openListTable(dataset::DbfTable& table, ListLayout layout, ListTable which);
+    static void openListFile(dataset::DbfTable& table);
     dataset::DataSet& boundHeader() const;
     void clearSnapshots();
     void rememberRowValues(const dataset::DataSet& row);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "codecs/iran_system.h"
@@ -184,6 +186,54 @@ TEST(ListOpen, WiderTextColumnsKeepTheirWidthAndNarrowerOnesNarrowTheField) {
     EXPECT_EQ(worker.fieldByName("DSW_ID1").size(), 8);
     EXPECT_EQ(worker.fieldByName("DSW_FNAME").size(), 60);
     EXPECT_EQ(worker.fieldByName("DSW_LNAME").size(), 60);
+}
+
+// A worker or header file that cannot be what its header says is refused with the engine's
+// reason, named, whether the engine raised it or ended the open silently (a file too short for a
+// header, a header that gives no size): the list is never shown as empty tables.
+TEST(ListOpen, DamagedListFilesAreRefusedByName) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(std::string&)> damage;
+        const char* reason;
+    };
+    const auto at = [](std::size_t offset, std::string with) {
+        return [offset, with](std::string& bytes) { bytes.replace(offset, with.size(), with); };
+    };
+    const Case cases[] = {
+        {"worker header size 65535", "DSKWOR00.DBF", at(8, "\xFF\xFF"), "The header gives its size as 65535 bytes"},
+        {"worker record size 65535", "DSKWOR00.DBF", at(10, "\xFF\xFF"), "record size as 65535 bytes"},
+        {"worker header size 0", "DSKWOR00.DBF", at(8, std::string(2, '\0')), "The header gives its size as 0 bytes"},
+        {"worker record size 0", "DSKWOR00.DBF", at(10, std::string(2, '\0')), "The header gives the record size as 0 bytes"},
+        {"worker file of 5 bytes", "DSKWOR00.DBF", [](std::string& bytes) { bytes.resize(5); },
+         "The file of 5 bytes ends inside its header"},
+        {"worker file of 1 byte", "DSKWOR00.DBF", [](std::string& bytes) { bytes.resize(1); },
+         "The file of 1 bytes ends inside its header"},
+        {"header without its terminator", "DSKKAR00.DBF",
+         [](std::string& bytes) { bytes[static_cast<unsigned char>(bytes[8]) + 256 * static_cast<unsigned char>(bytes[9]) - 1] = ' '; },
+         "do not end with the byte 0x0D"},
+        {"header file header size past its end", "DSKKAR00.DBF", at(8, "\xF0\x7F"), "The header gives its size as 32752 bytes"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        writeSampleList(folder.folder(), {.workers = 12});
+        const std::string path = folder.file(c.file);
+        std::string bytes = fileBytes(path);
+        c.damage(bytes);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        ListDocument document;
+        try {
+            document.openList(folder.folder(), "DSKKAR00.DBF", "DSKWOR00.DBF");
+            ADD_FAILURE() << c.what << ": opened";
+        } catch (const dbf::DbfError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(std::string(c.file) + ": Invalid DBF file. ", 0), 0u) << c.what << ": " << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+        }
+        EXPECT_FALSE(document.DSKWOR1.active() || document.DSKWOR0.active()) << c.what;
+        EXPECT_EQ(fileBytes(path), bytes) << c.what << ": nothing written";
+    }
 }
 
 // The stored bytes of every record from the given field offset to the record's end.

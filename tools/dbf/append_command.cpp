@@ -3,10 +3,10 @@
 // written, so a bad line (unknown field, wrong kind of value) leaves the table untouched. An
 // append refused with "Record locked." (another program is appending) is tried again for a
 // bounded time.
+#include "column_codecs.h"
 #include "commands.h"
 #include "json_values.h"
 #include "opened_table.h"
-#include "text_codec.h"
 #include "tool_error.h"
 
 #include "dbf/code_page_conversion.h"
@@ -67,7 +67,7 @@ bool isBlank(std::string_view line)
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-PreparedRecord prepareRecord(dbf::DbfFile& file, std::string_view line, const TextCodec& codec)
+PreparedRecord prepareRecord(dbf::DbfFile& file, std::string_view line, const ColumnCodecs& codecs)
 {
     nlohmann::json object;
     try {
@@ -94,7 +94,8 @@ PreparedRecord prepareRecord(dbf::DbfFile& file, std::string_view line, const Te
         for (const auto& [name, value] : object.items()) {
             if (file.getFieldInfo(dbf::utf8ToAnsi(name)) == nullFlags) {
                 std::optional<std::string> unused;
-                storeFieldValue(file, nullFlags->index(), value, codec, prepared.image.data(), unused);
+                storeFieldValue(file, nullFlags->index(), value, codecs.forColumn(nullFlags->index()),
+                                prepared.image.data(), unused);
             }
         }
     }
@@ -111,7 +112,7 @@ PreparedRecord prepareRecord(dbf::DbfFile& file, std::string_view line, const Te
         }
         if (def == nullFlags) continue;
         std::optional<std::string> memo;
-        storeFieldValue(file, def->index(), value, codec, prepared.image.data(), memo);
+        storeFieldValue(file, def->index(), value, codecs.forColumn(def->index()), prepared.image.data(), memo);
         if (memo) {
             if (file.memoFile() == nullptr || file.memoFile()->isNull())
                 throw ToolError("field \"" + name + "\": the table has no memo file to hold it");
@@ -153,7 +154,7 @@ void appendRecord(dbf::DbfFile& file, PreparedRecord& record, std::mt19937& rand
 void runAppend(const Invocation& invocation)
 {
     auto file = openTable(invocation.file, dbf::pfReadWriteOpen);
-    const TextCodec codec(codePageInUse(*file), invocation.iranSystem);
+    const ColumnCodecs codecs(*file, invocation.file, codePageInUse(*file), invocation.iranSystem);
 
     const std::string input = readStandardInput();
     std::vector<PreparedRecord> records;
@@ -162,7 +163,7 @@ void runAppend(const Invocation& invocation)
         ++lineNo;
         if (isBlank(line)) continue;
         try {
-            records.push_back(prepareRecord(*file, line, codec));
+            records.push_back(prepareRecord(*file, line, codecs));
         } catch (const std::exception& e) {
             throw ToolError("line " + std::to_string(lineNo) + ": " + e.what() +
                             "; nothing was appended");

@@ -57,6 +57,21 @@ int parseNumber(std::string_view option, std::string_view text, int min, int max
     return value;
 }
 
+// "NAME,NAME,..." of --iran-system=.
+std::vector<std::string> columnNames(std::string_view text)
+{
+    std::vector<std::string> names;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view name = text.substr(0, comma);
+        if (name.empty())
+            throw UsageError("--iran-system= takes column names separated by commas, not \"" + std::string(text) + "\"");
+        names.emplace_back(name);
+        if (comma == std::string_view::npos) return names;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 void applyValueOption(Invocation& result, std::string_view name, std::string_view value)
 {
     if (name == "--level") {
@@ -97,7 +112,11 @@ Invocation parseCommandLine(int argc, const char* const* argv)
             const std::string_view name = arg.substr(0, equals);
             if (contains(chosen->flags, name) && equals == std::string_view::npos) {
                 if (name == "--all") result.all = true;
-                if (name == "--iran-system") result.iranSystem = true;
+                if (name == "--iran-system") result.iranSystem.kind = IranSystemOption::Kind::bare;
+                continue;
+            }
+            if (name == "--iran-system" && contains(chosen->flags, name)) {
+                result.iranSystem = {IranSystemOption::Kind::named, columnNames(arg.substr(equals + 1))};
                 continue;
             }
             if (contains(chosen->valueOptions, name)) {
@@ -130,16 +149,18 @@ std::string usageText()
 {
     return "usage:\n"
            "  tarnwell-dbf info FILE\n"
-           "  tarnwell-dbf dump [--all] [--iran-system] FILE\n"
+           "  tarnwell-dbf dump [--all] [--iran-system[=COLUMN,...]] FILE\n"
            "  tarnwell-dbf create FILE --level N [--lang ID] --fields NAME:TYPE[:SIZE[:DEC]],...\n"
-           "  tarnwell-dbf append [--iran-system] FILE    (JSON Lines on standard input)\n"
+           "  tarnwell-dbf append [--iran-system[=COLUMN,...]] FILE    (JSON Lines on standard input)\n"
            "  tarnwell-dbf pack FILE\n"
            "\n"
            "info prints the header and the fields as one JSON object; dump prints one JSON object\n"
            "a record (\"_recno\" is the physical record number; --all adds deleted records and\n"
            "\"_deleted\"); append reads objects in the same form, one a line. Character values are\n"
            "converted from and to the table's code page, or with --iran-system from and to Iran\n"
-           "System text. Levels: 3, 4, 5, 7, 25 (FoxPro). Type letters: C N F L D M G B I + O @ T Y.\n";
+           "System text: on a list file (a name with DSKKAR or DSKWOR) the columns its layout keeps\n"
+           "in Iran System, on another table every character column; --iran-system=COLUMN,... names\n"
+           "the columns. Levels: 3, 4, 5, 7, 25 (FoxPro). Type letters: C N F L D M G B I + O @ T Y.\n";
 }
 
 }  // namespace dbftool

@@ -1,9 +1,9 @@
 // dump: every record as one JSON object a line, keys in field order after "_recno" (and, with
 // --all, "_deleted"). The table is opened shared, so other programs may go on using it.
+#include "column_codecs.h"
 #include "commands.h"
 #include "json_values.h"
 #include "opened_table.h"
-#include "text_codec.h"
 
 #include "dbf/code_page_conversion.h"
 
@@ -21,7 +21,7 @@ constexpr std::size_t kOutputChunk = 1 << 16;
 void runDump(const Invocation& invocation)
 {
     auto file = openTable(invocation.file, dbf::pfReadOnly);
-    const TextCodec codec(codePageInUse(*file), invocation.iranSystem);
+    const ColumnCodecs codecs(*file, invocation.file, codePageInUse(*file), invocation.iranSystem);
     const int fieldCount = file->fieldDefs().count();
     std::vector<std::string> keys;
     for (int i = 0; i < fieldCount; ++i) {
@@ -44,7 +44,7 @@ void runDump(const Invocation& invocation)
         if (invocation.all) out += deleted ? ",\"_deleted\":true" : ",\"_deleted\":false";
         for (int i = 0; i < fieldCount; ++i) {
             out += keys[static_cast<std::size_t>(i)];
-            out += fieldValueJson(*file, i, record.data(), codec);
+            out += fieldValueJson(*file, i, record.data(), codecs.forColumn(i));
         }
         out += "}\n";
         if (out.size() >= kOutputChunk) {

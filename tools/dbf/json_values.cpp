@@ -94,6 +94,15 @@ std::string dateTimeText(const dbf::DateTimeValue& value)
     return text;
 }
 
+// A value as a refusal names it: a scalar as written, an array or object by its kind alone,
+// since printing one nested thousands deep would recurse as deep.
+std::string shownValue(const json& value)
+{
+    if (value.is_array()) return "an array";
+    if (value.is_object()) return "an object";
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 [[noreturn]] void refuse(const dbf::DbfFieldDef& def, const std::string& why)
 {
     throw ToolError("field \"" + dbf::ansiToUtf8(def.fieldName()) + "\": " + why);
@@ -103,7 +112,7 @@ std::string dateTimeText(const dbf::DateTimeValue& value)
 
 std::string textOf(const dbf::DbfFieldDef& def, const json& value, std::string_view kind)
 {
-    if (!value.is_string()) refuse(def, "takes " + std::string(kind) + ", not " + value.dump());
+    if (!value.is_string()) refuse(def, "takes " + std::string(kind) + ", not " + shownValue(value));
     return value.get<std::string>();
 }
 
@@ -167,7 +176,7 @@ dbf::FieldValue wholeNumberOf(const dbf::DbfFieldDef& def, const json& value)
     }
     if (value.is_number_integer()) return value.get<std::int64_t>();
     if (value.is_number_float()) return value.get<double>();
-    refuse(def, "takes a whole number, not " + value.dump());
+    refuse(def, "takes a whole number, not " + shownValue(value));
 }
 
 dbf::FieldValue currencyOf(const dbf::DbfFieldDef& def, const json& value)
@@ -186,7 +195,7 @@ dbf::FieldValue currencyOf(const dbf::DbfFieldDef& def, const json& value)
         if (!(std::fabs(scaled) < 9.2e18)) refuse(def, value.dump() + " is out of range");
         return dbf::CurrencyValue{std::llround(scaled)};
     }
-    refuse(def, "takes a number, not " + value.dump());
+    refuse(def, "takes a number, not " + shownValue(value));
 }
 
 dbf::FieldValue valueOf(const dbf::DbfFieldDef& def, const json& value, const TextCodec& codec)
@@ -215,11 +224,11 @@ dbf::FieldValue valueOf(const dbf::DbfFieldDef& def, const json& value, const Te
     case dbf::ftCurrency:
         if (value.is_number_integer() && !value.is_number_unsigned())
             return static_cast<double>(value.get<std::int64_t>());
-        if (!value.is_number()) refuse(def, "takes a number, not " + value.dump());
+        if (!value.is_number()) refuse(def, "takes a number, not " + shownValue(value));
         return value.get<double>();
     case dbf::ftBCD: return currencyOf(def, value);
     case dbf::ftBoolean:
-        if (!value.is_boolean()) refuse(def, "takes true or false, not " + value.dump());
+        if (!value.is_boolean()) refuse(def, "takes true or false, not " + shownValue(value));
         return value.get<bool>();
     case dbf::ftDate:
     case dbf::ftDateTime: {

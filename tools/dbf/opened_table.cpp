@@ -3,7 +3,6 @@
 
 #include "dbf/dbf_error.h"
 #include "dbf/dbf_globals.h"
-#include "dbf/dbf_messages.h"
 
 namespace dbftool {
 
@@ -14,8 +13,9 @@ std::unique_ptr<dbf::DbfFile> openTable(const std::string& path, dbf::PagedFileM
     file->setMode(mode);
     file->open();
     if (file->forceClose()) {
+        const std::string reason = file->forceCloseReason();
         file->close();
-        throw dbf::DbfError(std::string(dbf::messages::kInvalidDbfFile));
+        throw dbf::DbfError(reason);
     }
     file->updateLock();
     return file;

@@ -10,8 +10,8 @@
 namespace dbftool {
 
 // The table opened in mode (the read/write window switched on when the mode is exclusive).
-// Raises the engine's errors, and DbfError "Invalid DBF file." for a header that gives no
-// header or record size.
+// Raises the engine's errors, and DbfError with the engine's reason for an open that could not
+// complete (a header that gives no header or record size).
 std::unique_ptr<dbf::DbfFile> openTable(const std::string& path, dbf::PagedFileMode mode);
 
 // The code page the table's character fields are in, as the program's table object uses it:

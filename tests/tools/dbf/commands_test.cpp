@@ -194,6 +194,62 @@ TEST(DbfToolValues, IranSystemTextReadsAsItsBytesWithoutTheOption)
     EXPECT_EQ(jsonLines(runTool({"dump", "--iran-system", file}).out).at(0)["NAME"], "سلام");
 }
 
+// A list dumped with --iran-system and appended with it into an empty copy is the list again,
+// byte for byte: its numbers and dates stay ASCII, its names go through Iran System text.
+TEST(DbfToolValues, IranSystemDumpAndAppendOfAListIsLossless)
+{
+    const std::filesystem::path fixtures = std::getenv("TARNWELL_FIXTURES");
+    for (const char* list : {"list-1404-template-layout", "list-1403-insurer-program-layout"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(fixtures / list)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "SOURCES.txt") continue;
+            const std::string original = readFile(entry.path().string());
+            const std::size_t headerSize = static_cast<unsigned char>(original[8]) + 256u * static_cast<unsigned char>(original[9]);
+            TempFolder folder;
+            const std::string copy = folder.file(name);
+            std::string empty = original.substr(0, headerSize);
+            empty.replace(4, 4, std::string(4, '\0'));
+            writeFile(copy, empty);
+
+            const ProcessResult dumped = runTool({"dump", "--iran-system", entry.path().string()});
+            ASSERT_TRUE(succeeded(dumped)) << list << "/" << name;
+            ASSERT_FALSE(dumped.out.empty());
+            ASSERT_TRUE(succeeded(runTool({"append", "--iran-system", copy}, dumped.out))) << list << "/" << name;
+            const std::string written = readFile(copy);
+            std::string records = original.substr(headerSize);
+            if (records.empty() || records.back() != '\x1A') records += '\x1A';
+            EXPECT_TRUE(written.substr(headerSize) == records) << list << "/" << name << ": the records differ";
+            EXPECT_EQ(written.substr(4, headerSize - 4), original.substr(4, headerSize - 4)) << list << "/" << name;
+        }
+    }
+}
+
+// --iran-system=COLUMN,... takes exactly the columns named, on any table.
+TEST(DbfToolValues, IranSystemColumnsCanBeNamed)
+{
+    TempFolder folder;
+    const std::string file = folder.file("DSKWOR00.DBF");
+    ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "3", "--fields", "DSW_FNAME:C:10,DSW_LNAME:C:10,DSW_ID:C:8"})));
+    ASSERT_TRUE(succeeded(runTool({"append", "--iran-system=dsw_fname,DSW_LNAME", file},
+                                  R"({"DSW_FNAME":"علي","DSW_LNAME":"سلام","DSW_ID":"00123"})")));
+    const json bare = jsonLines(runTool({"dump", "--iran-system", file}).out).at(0);
+    EXPECT_EQ(bare["DSW_FNAME"], "علي");
+    EXPECT_EQ(bare["DSW_LNAME"], "سلام");
+    EXPECT_EQ(bare["DSW_ID"], "00123") << "a list's number column is no Iran System text";
+    const json named = jsonLines(runTool({"dump", "--iran-system=DSW_LNAME", file}).out).at(0);
+    EXPECT_NE(named["DSW_FNAME"], "علي");
+    EXPECT_EQ(named["DSW_LNAME"], "سلام");
+    // On a table that is no list, every character column: the digits become Iran System digits.
+    const std::string other = folder.file("people.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", other, "--level", "3", "--fields", "DSW_ID:C:8"})));
+    ASSERT_TRUE(succeeded(runTool({"append", "--iran-system", other}, R"({"DSW_ID":"00123"})")));
+    EXPECT_NE(jsonLines(runTool({"dump", other}).out).at(0)["DSW_ID"], "00123");
+    EXPECT_EQ(jsonLines(runTool({"dump", "--iran-system", other}).out).at(0)["DSW_ID"], "00123");
+    EXPECT_TRUE(failedWith(runTool({"dump", "--iran-system=DSW_NOPE", file}), 1, "DSW_NOPE"));
+    EXPECT_TRUE(failedWith(runTool({"dump", "--iran-system=", file}), 2, "column names"));
+    EXPECT_TRUE(failedWith(runTool({"append", "--iran-system=A,,B", file}), 2, "column names"));
+}
+
 TEST(DbfToolRecords, DeletedRecordsShowWithAllAndGoWithPack)
 {
     TempFolder folder;

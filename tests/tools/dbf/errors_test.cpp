@@ -66,7 +66,7 @@ TEST(DbfToolErrors, HelpGoesToStandardOutput)
 {
     const ProcessResult help = runTool({"--help"});
     EXPECT_TRUE(succeeded(help));
-    EXPECT_NE(help.out.find("tarnwell-dbf dump [--all] [--iran-system] FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("tarnwell-dbf dump [--all] [--iran-system[=COLUMN,...]] FILE"), std::string::npos);
 }
 
 struct RefusedAppendCase {
@@ -108,6 +108,79 @@ TEST(DbfToolErrors, RefusedAppendLeavesTheTableAsItWas)
         EXPECT_TRUE(failedWith(result, 1, c.message)) << c.input;
         EXPECT_NE(result.err.find("nothing was appended"), std::string::npos) << result.err;
         EXPECT_EQ(readFile(file), before) << c.input;
+    }
+}
+
+// Values nested tens of thousands deep are refused by their kind, without following them down.
+TEST(DbfToolErrors, DeeplyNestedValuesAreRefusedInOneLine)
+{
+    TempFolder folder;
+    const std::string file = folder.file("t.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "3", "--fields", "NAME:C:10,AMOUNT:N:8,OK:L"})));
+    const std::string before = readFile(file);
+    constexpr int kDepth = 50000;
+    const std::string arrays = std::string(kDepth, '[') + std::string(kDepth, ']');
+    std::string objects;
+    for (int i = 0; i < kDepth; ++i) objects += "{\"a\":";
+    objects += "1" + std::string(kDepth, '}');
+    struct Case {
+        std::string line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\"NAME\":" + arrays + "}", "\"NAME\": takes text, not an array"},
+        {"{\"AMOUNT\":" + objects + "}", "\"AMOUNT\": takes a whole number, not an object"},
+        {"{\"OK\":" + arrays + "}", "\"OK\": takes true or false, not an array"},
+        {arrays, "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult result = runTool({"append", file}, c.line + "\n");
+        EXPECT_TRUE(failedWith(result, 1, c.message)) << c.message << ": " << result.err.substr(0, 200);
+        EXPECT_EQ(readFile(file), before) << c.message;
+    }
+}
+
+// The reproductions of headers whose sizes lie: every command refuses the table with the
+// reason, and none of them writes a byte (append and pack used to write through such a header
+// over the rows, or leave an empty table).
+TEST(DbfToolErrors, HeadersThatLieAreRefusedByEveryCommand)
+{
+    TempFolder folder;
+    const std::string good = folder.file("good.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", good, "--level", "3", "--fields", "NAME:C:10,DAYS:N:3"})));
+    std::string rows;
+    for (int i = 1; i <= 12; ++i) rows += "{\"NAME\":\"worker" + std::to_string(i) + "\",\"DAYS\":" + std::to_string(i) + "}\n";
+    ASSERT_TRUE(succeeded(runTool({"append", good}, rows)));
+    const std::string bytes = readFile(good);
+    const auto patched = [&](std::size_t at, std::string_view with) {
+        std::string damaged = bytes;
+        damaged.replace(at, with.size(), with);
+        return damaged;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"header size 65535", patched(8, "\xFF\xFF"), "The header gives its size as 65535 bytes"},
+        {"header size past the end", patched(8, std::string("\x00\x10", 2)), "The header gives its size as 4096 bytes"},
+        {"record size 65535", patched(10, "\xFF\xFF"), "record size as 65535 bytes, but its 12 records are 14 bytes long"},
+        {"header without its terminator", patched(96, " "), "do not end with the byte 0x0D"},
+        {"header size cut to one descriptor", patched(8, std::string("\x40\x00", 2)), "within the header of 64 bytes"},
+        {"a file of eight bytes", bytes.substr(0, 8), "Invalid DBF file."},
+    };
+    for (const Case& c : cases) {
+        const std::string file = folder.file("DSKWOR00.DBF");
+        for (const char* command : {"info", "dump", "append", "pack"}) {
+            writeFile(file, c.bytes);
+            const ProcessResult result = runTool({command, file}, "{\"NAME\":\"new\",\"DAYS\":1}\n");
+            EXPECT_TRUE(failedWith(result, 1, c.reason)) << c.what << ", " << command << ": " << result.err;
+            EXPECT_TRUE(failedWith(result, 1, "Invalid DBF file.")) << c.what << ", " << command;
+            EXPECT_EQ(readFile(file), c.bytes) << c.what << ", " << command;
+        }
+        std::filesystem::remove(file);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << c.what << ": no copy left";
     }
 }
 

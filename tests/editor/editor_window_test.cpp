@@ -111,8 +111,8 @@ TEST(EditorWindow, VanishedChoiceOpensNothingAndSaysNothing) {
     window.close();
 }
 
-// A file of the pair that cannot be a table is reported in the error display, by name, instead
-// of empty grids; the window stays. A file too short for a header, or a header that gives no
+// A file of the pair that cannot be a table is reported in the error display, naming which of
+// the two it is, instead of empty grids; the window stays. A file too short for a header, or a header that gives no
 // size, ends the engine's open silently, which must not end it silently here too.
 TEST(EditorWindow, FailureWhileOpeningShowsTheErrorDisplayAndTheWindowStays) {
     struct Case {
@@ -124,15 +124,14 @@ TEST(EditorWindow, FailureWhileOpeningShowsTheErrorDisplayAndTheWindowStays) {
         const char* message;
     };
     constexpr std::size_t all = std::numeric_limits<std::size_t>::max();
+    const char* workerFileDamaged = "فايل ريز كاركرد خراب است يا اصلا جدول نيست و باز نمي شود";
     const Case cases[] = {
-        {"empty worker file", "DSKWOR00.DBF", 0, 0, "", "DSKWOR00.DBF: Invalid DBF file. The version byte 0x00"},
-        {"worker file of 8 bytes", "DSKWOR00.DBF", 8, 0, "", "DSKWOR00.DBF: Invalid DBF file. The file of 8 bytes"},
-        {"worker header size 0", "DSKWOR00.DBF", all, 8, std::string(2, '\0'),
-         "DSKWOR00.DBF: Invalid DBF file. The header gives its size as 0"},
-        {"worker header size 65535", "DSKWOR00.DBF", all, 8, "\xFF\xFF",
-         "DSKWOR00.DBF: Invalid DBF file. The header gives its size as 65535"},
+        {"empty worker file", "DSKWOR00.DBF", 0, 0, "", workerFileDamaged},
+        {"worker file of 8 bytes", "DSKWOR00.DBF", 8, 0, "", workerFileDamaged},
+        {"worker header size 0", "DSKWOR00.DBF", all, 8, std::string(2, '\0'), workerFileDamaged},
+        {"worker header size 65535", "DSKWOR00.DBF", all, 8, "\xFF\xFF", workerFileDamaged},
         {"header record size 65535", "DSKKAR00.DBF", all, 10, "\xFF\xFF",
-         "DSKKAR00.DBF: Invalid DBF file. The header gives the record size"},
+         "فايل ليست ماهانه خراب است يا اصلا جدول نيست و باز نمي شود"},
     };
     for (const Case& c : cases) {
         TempFolder dir;

@@ -150,17 +150,18 @@ void ListDocument::openListTable(dataset::DbfTable& table, ListLayout layout, Li
     openListFile(table);
 }
 
-// A list has two files, so the engine's refusal of one names it. An open the engine ended
-// silently (a file too short for a header, a header that gives no size) is a refusal too: the
-// list cannot be shown without the table.
+// A list has two files, so the engine's refusal of one carries the name of the table object
+// that read it, as the dataset's own messages do (the window says which file that is). An open
+// the engine ended silently (a file too short for a header, a header that gives no size) is a
+// refusal too: the list cannot be shown without the table.
 void ListDocument::openListFile(dataset::DbfTable& table) {
     try {
         table.open();
     } catch (const dataset::SilentAbort&) {
         if (table.openAbandonedReason().empty()) throw;
-        throw dbf::DbfError(table.tableName() + ": " + table.openAbandonedReason());
+        throw dbf::DbfError(table.name() + ": " + table.openAbandonedReason());
     } catch (const dbf::DbfError& e) {
-        throw dbf::DbfError(table.tableName() + ": " + e.what());
+        throw dbf::DbfError(table.name() + ": " + e.what());
     }
 }
 

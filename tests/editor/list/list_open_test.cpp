@@ -189,7 +189,8 @@ TEST(ListOpen, WiderTextColumnsKeepTheirWidthAndNarrowerOnesNarrowTheField) {
 }
 
 // A worker or header file that cannot be what its header says is refused with the engine's
-// reason, named, whether the engine raised it or ended the open silently (a file too short for a
+// reason, under the name of the table object that read it (the probe reads the worker file
+// first), whether the engine raised it or ended the open silently (a file too short for a
 // header, a header that gives no size): the list is never shown as empty tables.
 TEST(ListOpen, DamagedListFilesAreRefusedByName) {
     struct Case {
@@ -228,7 +229,8 @@ TEST(ListOpen, DamagedListFilesAreRefusedByName) {
             ADD_FAILURE() << c.what << ": opened";
         } catch (const dbf::DbfError& e) {
             const std::string message = e.what();
-            EXPECT_EQ(message.rfind(std::string(c.file) + ": Invalid DBF file. ", 0), 0u) << c.what << ": " << message;
+            const std::string reader = std::string(c.file) == "DSKWOR00.DBF" ? "tmpDBF" : "DSKKAR1";
+            EXPECT_EQ(message.rfind(reader + ": Invalid DBF file. ", 0), 0u) << c.what << ": " << message;
             EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
         }
         EXPECT_FALSE(document.DSKWOR1.active() || document.DSKWOR0.active()) << c.what;

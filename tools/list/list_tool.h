@@ -3,6 +3,8 @@
 // few lines over the list core; a new command is a new line of the table and a file of its own.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -25,14 +27,22 @@ struct ListCommand {
     std::string_view summary;
     std::vector<std::string_view> flags;  // options without a value
     int (*run)(const Invocation&);
+    std::vector<std::string_view> options = {};              // options followed by a value
+    std::vector<std::string_view> operands = {"LIST"};       // what the command works on, in order
 };
 
 struct Invocation {
     const ListCommand* command = nullptr;  // none: the usage text was asked for
-    std::string list;                      // either file of the pair
+    std::string list;                      // the first operand: for commands on a list, either file of the pair
+    std::vector<std::string> operands;     // all of them, in the command's order
     std::set<std::string, std::less<>> flags;
+    std::map<std::string, std::string, std::less<>> values;  // option -> its value
 
     bool has(std::string_view flag) const { return flags.contains(flag); }
+    // The option's value; nothing when it was not given.
+    std::optional<std::string> value(std::string_view option) const;
+    // The option's value; raises UsageError when it was not given.
+    std::string required(std::string_view option) const;
 };
 
 const std::vector<ListCommand>& listCommands();
@@ -59,6 +69,8 @@ private:
 
 int runCheck(const Invocation& invocation);
 int runRecount(const Invocation& invocation);
+int runNew(const Invocation& invocation);
+int runNextMonth(const Invocation& invocation);
 
 // Standard output; raises ToolFailure when it cannot be written (a closed pipe, a full disk).
 void writeOutput(std::string_view text);

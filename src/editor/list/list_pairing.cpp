@@ -69,6 +69,11 @@ ListFileNames deriveListFileNames(std::string_view bareName) {
     return {std::string(bareName), replaceStem(bareName, kHeaderStem, kWorkerStem)};
 }
 
+bool namesListFile(std::string_view bareName) {
+    return findStem(bareName, kWorkerStem, 0) != std::string_view::npos ||
+           findStem(bareName, kHeaderStem, 0) != std::string_view::npos;
+}
+
 PairingOutcome pairListFiles(const std::string& listFileName) {
     PairingOutcome outcome;
     if (!isFile(std::filesystem::path(listFileName))) return outcome;

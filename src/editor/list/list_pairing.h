@@ -19,6 +19,9 @@ struct ListFileNames {
 // "DSKWOR" (so a name with neither stem pairs with itself). The rest of the name keeps its case.
 ListFileNames deriveListFileNames(std::string_view bareName);
 
+// Whether a bare file name holds either stem (in any letter case): a file of some list.
+bool namesListFile(std::string_view bareName);
+
 // What the editor opens once both files are there.
 struct ListFilePair {
     std::string folder;      // up to and including the last "/"

@@ -52,6 +52,9 @@ public:
     // keep amounts in text columns).
     NumberCell number(int column) const;
 
+    // The file as opened, for what the table is made of (its columns, level and language driver).
+    const dbf::DbfFile& file() const { return *m_file; }
+
 private:
     struct Column {
         int offset;

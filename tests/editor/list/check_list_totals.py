@@ -15,6 +15,8 @@
       DSK_RATE is 30, else it must not move), whether or not the header added up to start with.
   check_list_totals.py value FILE ROW FIELD
       prints one field of one live row: its stored bytes, numbers in decimal, nothing for none.
+  check_list_totals.py columns FILE
+      prints the version and language-driver bytes, then each column as NAME TYPE WIDTH DECIMALS.
 """
 import sys
 from fractions import Fraction
@@ -109,6 +111,14 @@ def value(path, row, field):
     sys.stdout.buffer.write(text.encode("latin-1"))
 
 
+def columns(path):
+    with open(path, "rb") as f:
+        start = f.read(32)
+    print("version %02x language %02x" % (start[0], start[29]))
+    for field in dbfread.DBF(path, encoding="latin-1").fields:
+        print("%s %s %d %d" % (field.name, field.type, field.length, field.decimal_count))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "totals":
         totals(sys.argv[2], sys.argv[3], int(sys.argv[4]))
@@ -116,3 +126,5 @@ if __name__ == "__main__":
         change(*sys.argv[2:6])
     elif sys.argv[1] == "value":
         value(sys.argv[2], int(sys.argv[3]), sys.argv[4])
+    elif sys.argv[1] == "columns":
+        columns(sys.argv[2])

@@ -66,6 +66,16 @@ std::string checkChangeIndependently(const std::string& before, const std::strin
                " " + quoted(after + headerName) + " " + quoted(after + workerName));
 }
 
+std::string expectNextMonthIndependently(const ListFiles& source, int sourceFullYear, const ListFiles& made) {
+    static const std::string script = std::string(TARNWELL_SOURCE_DIR) + "/tests/editor/list/expect_next_month.py";
+    return run(kPython + quoted(script) + " " + quoted(source.headerPath) + " " + quoted(source.workerPath) + " " +
+               std::to_string(sourceFullYear) + " " + quoted(made.headerPath) + " " + quoted(made.workerPath));
+}
+
+std::string storedColumns(const std::string& path) {
+    return run(kPython + quoted(kChecker) + " columns " + quoted(path));
+}
+
 std::string readStoredValue(const std::string& path, int row, const std::string& field) {
     return run(kPython + quoted(kChecker) + " value " + quoted(path) + " " + std::to_string(row) + " " + quoted(field));
 }

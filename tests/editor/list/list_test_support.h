@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/list/list_check.h"
 #include "editor/list/list_document.h"
 #include "editor/list/list_generator.h"
 #include "support/peer_process.h"
@@ -43,6 +44,15 @@ std::string checkTotalsIndependently(const std::string& folder, long long expect
 std::string checkChangeIndependently(const std::string& before, const std::string& after,
                                      const std::string& headerName = "DSKKAR00.DBF",
                                      const std::string& workerName = "DSKWOR00.DBF");
+
+// Next month's list as tests/editor/list/expect_next_month.py works it out from the source with
+// python3-dbfread and its own reading of the bytes, beside the one made: "carried C left L part P"
+// on the first line, then "same" or one line per difference.
+std::string expectNextMonthIndependently(const ListFiles& source, int sourceFullYear, const ListFiles& made);
+
+// A table's version and language-driver bytes and its columns (name, type, width, decimals), one
+// a line, as python3-dbfread reads them.
+std::string storedColumns(const std::string& path);
 
 // One field of one stored row as python3-dbfread reads it (latin-1 text, numbers in decimal);
 // row counts from 0 among the live rows.

@@ -3,6 +3,7 @@
 // recount, read back by python3-dbfread and refused while another program holds the header.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,14 @@ TEST(ListTool, CommandLinesAndListsItCannotUseEndWithExitCodeTwo) {
         {{"check", folder.file("DSKWOR99.DBF")}, "فايل وجود ندارد"},
         {{"check", lonely.file("DSKWOR00.DBF")}, "فايل ليست ماهانه وجود ندارد. DSKKAR00.DBF"},
         {{"recount", folder.file("DSKKAR77.DBF")}, "DSKKAR77.DBF"},
+        {{"new", lonely.file("new")}, "new needs --workshop"},
+        {{"new", lonely.file("new"), "--workshop", "1", "--month", "8"}, "new needs --year"},
+        {{"new", lonely.file("new"), "--workshop", "1", "--year", "1404", "--month=aban"}, "--month needs a whole number"},
+        {{"new", lonely.file("new"), "--workshop"}, "--workshop needs a value"},
+        {{"new", "--workshop", "1", "--year", "1404", "--month", "8"}, "new needs a FOLDER"},
+        {{"next-month", list}, "next-month needs a FOLDER"},
+        {{"next-month", list, lonely.file("a"), lonely.file("b")}, "only one FOLDER"},
+        {{"next-month", folder.file("DSKWOR99.DBF"), lonely.file("next")}, "فايل وجود ندارد"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -141,6 +150,50 @@ TEST(ListTool, CommandLinesAndListsItCannotUseEndWithExitCodeTwo) {
     EXPECT_TRUE(succeeded(help));
     EXPECT_NE(help.out.find("tarnwell-list check LIST [--json]"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("tarnwell-list recount LIST"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("tarnwell-list next-month LIST FOLDER"), std::string::npos) << help.out;
+    // Nothing was written by the command lines it did not take.
+    EXPECT_FALSE(std::filesystem::exists(lonely.file("new")));
+    EXPECT_FALSE(std::filesystem::exists(lonely.file("next")));
+}
+
+TEST(ListTool, NewAndNextMonthWriteTheListsOrAreRefusedWithExitCodeOne) {
+    TempFolder root;
+    const std::string first = root.file("1404-07");
+    const ProcessResult made = runList({"new", first, "--workshop", "۱۲۳۴۵۶۷۸۹۰", "--year", "1404", "--month", "7",
+                                        "--name", "كارگاه نمونه", "--employer", "مريم احمدي", "--list-no", "1"});
+    EXPECT_TRUE(succeeded(made));
+    EXPECT_EQ(made.out, first + "/DSKKAR00.DBF\n" + first + "/DSKWOR00.DBF\n");
+    // Persian digits are stored as the list's digits, the year in two.
+    EXPECT_EQ(editor::test::readStoredValue(first + "/DSKKAR00.DBF", 0, "DSK_ID"), "1234567890");
+    EXPECT_EQ(editor::test::readStoredValue(first + "/DSKKAR00.DBF", 0, "DSK_YY"), "4");
+    EXPECT_EQ(editor::test::readStoredValue(first + "/DSKKAR00.DBF", 0, "DSK_LISTNO"), "1");
+    EXPECT_TRUE(failedWith(runList({"new", first, "--workshop", "1", "--year", "1404", "--month", "7"}), 1,
+                           "در اين پوشه از پيش فايل ليست هست", "tarnwell-list"));
+    EXPECT_TRUE(failedWith(runList({"new", root.file("other"), "--workshop", "1", "--year", "1404", "--month", "13"}),
+                           1, "ماه ليست 13 است", "tarnwell-list"));
+    EXPECT_FALSE(std::filesystem::exists(root.file("other")));
+
+    // A month of workers, then the next month from it.
+    editor::ListContents list = editor::generateSampleList({.workers = 5, .seed = 21, .year = 1403, .month = 12});
+    list.workers[0]["DSW_EDATE"] = std::string("14031210");
+    editor::setHeaderTotals(list);
+    TempFolder esfand;
+    write(esfand, list);
+    const std::string headerBefore = dbftool_test::readFile(esfand.file("DSKKAR00.DBF"));
+    const std::string next = root.file("1404-01");
+    const ProcessResult carried = runList({"next-month", esfand.file("DSKWOR00.DBF"), next});
+    EXPECT_TRUE(succeeded(carried));
+    const std::vector<std::string> out = lines(carried.out);
+    ASSERT_GE(out.size(), 4u) << carried.out;
+    EXPECT_EQ(out[0], next + "/DSKKAR00.DBF");
+    EXPECT_EQ(out[1], next + "/DSKWOR00.DBF");
+    EXPECT_EQ(out[2].rfind("ليست فروردين 1404 ساخته شد", 0), 0u) << out[2];
+    EXPECT_EQ(editor::test::readStoredValue(next + "/DSKKAR00.DBF", 0, "DSK_YY"), "1404");
+    EXPECT_EQ(editor::test::readStoredValue(next + "/DSKKAR00.DBF", 0, "DSK_NUM"), "4");
+    EXPECT_EQ(editor::test::checkTotalsIndependently(next + "/"), "consistent");
+    EXPECT_EQ(dbftool_test::readFile(esfand.file("DSKKAR00.DBF")), headerBefore);
+    EXPECT_TRUE(failedWith(runList({"next-month", esfand.file("DSKKAR00.DBF"), next}), 1,
+                           "در اين پوشه از پيش فايل ليست هست", "tarnwell-list"));
 }
 
 TEST(ListTool, RecountWritesTheHeaderUnlessAnotherProgramHoldsIt) {

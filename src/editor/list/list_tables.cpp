@@ -62,15 +62,6 @@ void declareListTable(dataset::DbfTable& table, ListLayout layout, ListTable whi
     }
 }
 
-bool isNumberText(const dataset::Field& field) {
-    if (field.dataType() != dataset::ftString) return false;
-    for (const LayoutField& decl : todaysColumns(ListTable::Worker))
-        if (decl.name == field.fieldName()) return decl.kind != ValueKind::String;
-    for (const LayoutField& decl : todaysColumns(ListTable::Header))
-        if (decl.name == field.fieldName()) return decl.kind != ValueKind::String;
-    return false;
-}
-
 std::int64_t amountOf(const dataset::Field& field) {
     if (field.isNull()) return 0;
     if (field.dataType() == dataset::ftString) return codecs::parseInt64(trimBlanks(field.asString())).value_or(0);

@@ -38,9 +38,6 @@ void declareListTable(dataset::DbfTable& table, ListLayout layout, ListTable whi
 // A file whose columns cannot be read is left for the open to report.
 void fitFieldsToFile(dataset::DbfTable& table, ListLayout layout, ListTable which, const TextHooks& hooks);
 
-// Whether the field keeps a number in a text column (the template's DSW_SPOUSE).
-bool isNumberText(const dataset::Field& field);
-
 // An amount of a list field: its number, 0 for none, and 0 for text that holds no whole number
 // (as a snapshot reads it).
 std::int64_t amountOf(const dataset::Field& field);

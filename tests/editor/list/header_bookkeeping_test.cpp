@@ -4,6 +4,7 @@
 // cases use a second program holding the worker file.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include "list_test_support.h"
@@ -162,6 +163,35 @@ TEST_F(HeaderBookkeeping, DeletingTakesTheRowOffTheHeaderAndOutOfTheFile) {
         expectNoSnapshot();
         EXPECT_EQ(check(unemployment), "consistent");
     }
+}
+
+// Some writers leave bytes after the fields of every record. Ctrl+Delete packs such a worker
+// file field by field: the other rows keep every value, the file loses the padding and the row.
+TEST_F(HeaderBookkeeping, DeletingFromAWorkerFileWithPaddedRecordsKeepsTheOtherRows) {
+    openList(document, folder, listWithKnownRow());
+    document.closeListTables();
+    const std::string path = folder.file("DSKWOR00.DBF");
+    std::vector<std::string> kept;  // read before the padding, which the peer reader does not know
+    for (int row = 1; row < 3; ++row) kept.push_back(readStoredValue(path, row, "DSW_ID1") + readStoredValue(path, row, "DSW_LNAME"));
+    std::string bytes = fileBytes(path);
+    const std::size_t headerSize = static_cast<unsigned char>(bytes[8]) + 256u * static_cast<unsigned char>(bytes[9]);
+    const std::size_t recordSize = static_cast<unsigned char>(bytes[10]) + 256u * static_cast<unsigned char>(bytes[11]);
+    std::string padded = bytes.substr(0, headerSize);
+    padded[10] = static_cast<char>((recordSize + 8) & 0xFF);
+    padded[11] = static_cast<char>((recordSize + 8) >> 8);
+    for (std::size_t at = headerSize; at + recordSize <= bytes.size(); at += recordSize)
+        padded += bytes.substr(at, recordSize) + "PADDING!";
+    padded += '\x1A';
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << padded;
+
+    document.openList(folder.folder(), "DSKKAR00.DBF", "DSKWOR00.DBF");
+    document.cancelOrDeleteCurrentRow();
+    EXPECT_EQ(worker().physicalRecordCount(), 2);
+    EXPECT_EQ(fileBytes(path).size(), headerSize + 2 * recordSize + 1) << "the rebuilt records end with their fields";
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(readStoredValue(path, row, "DSW_ID1") + readStoredValue(path, row, "DSW_LNAME"), kept[static_cast<std::size_t>(row)]);
+    EXPECT_EQ(value(header(), "DSK_NUM"), 2);
+    EXPECT_EQ(check(), "consistent");
 }
 
 TEST_F(HeaderBookkeeping, AddingThenDeletingARowLeavesTheSharesWhereTheyWere) {

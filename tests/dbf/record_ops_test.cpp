@@ -325,6 +325,34 @@ TEST(Indexes, RefusedKeyUndoesEarlierIndexesAndWritesNothing)
     EXPECT_EQ(readFile(name), before) << "neither written";
 }
 
+// A refused append has taken no auto-increment value: the header's counter is as it was, in
+// the shared and in the exclusive modes, and the next append gets the value the refused one
+// would have.
+TEST(Indexes, RefusedAppendPutsTheAutoIncrementCounterBack)
+{
+    for (const PagedFileMode mode : {pfReadWriteOpen, pfExclusiveOpen}) {
+        TempDir dir;
+        const std::string name = dir.file("t.dbf");
+        createTable(name, xBaseVII, {{"ID", '+', 4}, {"NAME", 'C', 5}});
+        {
+            auto table = openTable(name, pfExclusiveOpen);
+            appendValues(*table, {FieldValue(), std::string("a")});
+            appendValues(*table, {FieldValue(), std::string("b")});
+        }
+        const std::string before = readFile(name);
+        auto table = openTable(name, mode);
+        auto refusing = std::make_unique<FakeIndex>("R", true);
+        IndexFile* refuser = refusing.get();
+        table->addIndexFile(std::move(refusing));
+        EXPECT_THROW(appendValues(*table, {FieldValue(), std::string("x")}), DbfError) << mode;
+        table->flush();
+        EXPECT_EQ(readFile(name), before) << mode;
+        table->removeIndexFile(refuser);
+        appendValues(*table, {FieldValue(), std::string("c")});
+        EXPECT_EQ(recordValues(*table, 3)[0], FieldValue(std::int64_t{2})) << mode;
+    }
+}
+
 TEST(Indexes, IndexesHearOfAppendsDeletionsAndRebuilds)
 {
     TempDir dir;

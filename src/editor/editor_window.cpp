@@ -13,6 +13,8 @@
 #include "editor/list/list_pairing.h"
 #include "editor/list_check_actions.h"
 #include "editor/list_check_panel.h"
+#include "editor/last_list_folder.h"
+#include "editor/list_start_actions.h"
 #include "editor/pin_pictures.h"
 #include "dataset/field.h"
 #include "grids/data_grid.h"
@@ -144,6 +146,8 @@ void EditorWindow::createComponents() {
     // fills the window from the right, the panel keeps the left edge. The list check's toolbar
     // lies above both, its findings under the worker grid.
     m_listChecks = new ListCheckActions(*this, m_document, *sdbgW, *sdbgK);
+    m_listStarts = new ListStartActions(*this, m_document, [this](const QString& file) { return openAnotherList(file); });
+    m_listChecks->toolBar()->addActions(m_listStarts->actions());
     auto* outerLayout = new QVBoxLayout(this);
     outerLayout->setContentsMargins(0, 0, 0, 0);
     outerLayout->setSpacing(0);
@@ -176,8 +180,9 @@ void EditorWindow::createComponents() {
         sdbgWAdvDrawDataCell(sender, cell, params);
     };
 
-    // Header grid: the one header row is edited in place, never inserted or deleted.
-    sdbgK->setAllowedOperations(grids::alopUpdate);
+    // Header grid: the one header row is edited in place, never inserted or deleted; a header
+    // without its row (the insurer's empty template) starts it as the clerk types.
+    sdbgK->setAllowedOperations(grids::alopUpdate | grids::alopAppend);
     sdbgK->setEditingEnabled(true);
     sdbgK->setTabMovesBetweenRows(true);
     sdbgK->setConfirmDelete(true);
@@ -209,8 +214,11 @@ void EditorWindow::FormShow() {
 }
 
 // Pending edits are written before the window goes, the header first; a post that fails keeps
-// the window open with the row still being changed, so the user can mend it or cancel.
-void EditorWindow::FormClose() { m_document.postPendingEdits(); }
+// the window open with the row still being changed, so the user can mend it or cancel. A header
+// row started and not yet written goes only if the clerk says so.
+void EditorWindow::FormClose() {
+    if (!mayLeaveList(m_document)) throw dataset::SilentAbort();
+}
 
 // The grids go with the widget tree, after the document: they let go of its data sources first.
 void EditorWindow::FormDestroy() {
@@ -268,6 +276,16 @@ void EditorWindow::openListFiles() {
         fitWorkerColumnsToTheirValues();
         return;
     }
+}
+
+bool EditorWindow::openAnotherList(const QString& listFileName) {
+    if (!mayLeaveList(m_document)) return false;
+    m_listFileName = listFileName;
+    // The next start opens its file dialog where this list lies.
+    rememberListFolder(listFileName);
+    openListFiles();
+    m_listChecks->checkTotalsOnceDrawn();
+    return true;
 }
 
 // Numbers, dates and codes show whole: each column at least as wide as the widest value its

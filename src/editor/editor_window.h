@@ -27,6 +27,7 @@ struct GridCell;
 namespace editor {
 
 class ListCheckActions;
+class ListStartActions;
 
 class EditorWindow : public QDialog, private ListGrids {
 public:
@@ -52,6 +53,8 @@ private:
     void sdbgKAdvDrawDataCell(QWidget& sender, const grids::GridCell& cell, grids::DrawCellParams& params);
 
     void openListFiles();
+    // Opens another list file in place of the one open now; false when the clerk chose to stay.
+    bool openAnotherList(const QString& listFileName);
     void fitWorkerColumnsToTheirValues();
     void createComponents();
     void placePinButtons();
@@ -75,6 +78,8 @@ private:
     grids::DataGrid* sdbgW = nullptr;
     // The list check and the recount: their toolbar, the findings panel under sdbgW.
     ListCheckActions* m_listChecks = nullptr;
+    // New lists and next month's list, on the same toolbar.
+    ListStartActions* m_listStarts = nullptr;
 
     // Width of pVertical when the window was shown; the panel opens to it again.
     std::int32_t m_verticalWidth = 0;

@@ -90,7 +90,8 @@ ListFiles ListCheckActions::files() const { return openListFiles(m_document); }
 // ---- checking
 
 void ListCheckActions::checkTotalsOnceDrawn() {
-    if (!listIsOpen()) return;
+    // A header without its row (the insurer's empty template) has no totals to add up yet.
+    if (!listIsOpen() || m_document.headerTable()->isEmpty()) return;
     // The grid's first paint says the first screen is there; the check waits for it.
     m_waitingForDrawing = true;
     m_workers.view()->viewport()->installEventFilter(this);

@@ -142,8 +142,8 @@ bool FieldRowsModel::valueEditable(int row) const {
     const DataSet& ds = *dataSet();
     if (!ds.canModify()) return false;
     if (ds.state() == dsInsert) return true;
-    // With no record, editing would start a new one: only where inserting is allowed.
-    if (ds.isEmpty()) return m_allowed.testFlag(alopInsert);
+    // With no record, editing starts the first one: only where inserting or appending is allowed.
+    if (ds.isEmpty()) return m_allowed.testFlag(alopInsert) || m_allowed.testFlag(alopAppend);
     return m_allowed.testFlag(alopUpdate);
 }
 

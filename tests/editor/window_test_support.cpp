@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include <sys/wait.h>
@@ -43,10 +44,10 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-Json readStoredList(const std::string& folder) {
+Json readStoredList(const std::string& folder, const std::string& headerName, const std::string& workerName) {
     const std::string script = std::string(TARNWELL_SOURCE_DIR) + "/tests/editor/read_list_files.py";
-    return Json::parse(runReader("/usr/bin/python3 " + quoted(script) + " " + quoted(folder) +
-                                 " DSKKAR00.DBF DSKWOR00.DBF"));
+    return Json::parse(runReader("/usr/bin/python3 " + quoted(script) + " " + quoted(folder) + " " +
+                                 quoted(headerName) + " " + quoted(workerName)));
 }
 
 std::string differences(const Json& actual, const Json& expected) {
@@ -59,10 +60,10 @@ void reactivate(QWidget& window) {
     settle();
 }
 
-std::string checkTotals(const std::string& folder) {
+std::string checkTotals(const std::string& folder, const std::string& headerName, const std::string& workerName) {
     const std::string script = std::string(TARNWELL_SOURCE_DIR) + "/tests/editor/list/check_list_totals.py";
-    std::string output = runReader("/usr/bin/python3 " + quoted(script) + " totals " + quoted(folder + "DSKKAR00.DBF") +
-                                   " " + quoted(folder + "DSKWOR00.DBF") + " 0");
+    std::string output = runReader("/usr/bin/python3 " + quoted(script) + " totals " + quoted(folder + headerName) +
+                                   " " + quoted(folder + workerName) + " 0");
     while (!output.empty() && output.back() == '\n') output.pop_back();
     return output;
 }
@@ -165,6 +166,19 @@ void BoxAnswerer::poll() {
     if (m_answering) return;
     auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
+    const bool messageBox = box->findChild<QWidget*>(QStringLiteral("Message")) != nullptr;
+    if (!messageBox && m_driving) return;  // the dialog being driven
+    if (!messageBox && !m_drivers.empty() && box->objectName() == m_drivers.front().first) {
+        // Driven from the event loop, not from this timer (which does not fire again while its
+        // own handler runs): a box the dialog raises meanwhile is answered by the next poll.
+        m_driving = true;
+        QTimer::singleShot(0, [this, box = QPointer<QDialog>(box), handler = std::move(m_drivers.front().second)] {
+            if (box) handler(*box);
+            m_driving = false;
+        });
+        m_drivers.pop_front();
+        return;
+    }
     m_answering = true;
     const auto* message = box->findChild<QWidget*>(QStringLiteral("Message"));
     SeenBox seen{box->windowTitle(), message != nullptr ? message->property("text").toString() : QString(), {}};

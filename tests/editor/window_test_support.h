@@ -33,7 +33,8 @@ using Json = nlohmann::json;
 
 // The two files of a list as read by python3-dbfread: "header" and "workers" (arrays of records,
 // field name to value) and "deleted_workers" (rows still marked deleted in the file).
-Json readStoredList(const std::string& folder);
+Json readStoredList(const std::string& folder, const std::string& headerName = "DSKKAR00.DBF",
+                    const std::string& workerName = "DSKWOR00.DBF");
 
 // How actual differs from expected, as a JSON patch ("[]" when they are equal), so that a
 // failure names the fields that differ instead of printing two whole lists.
@@ -45,7 +46,8 @@ void reactivate(QWidget& window);
 
 // What the list layer's independent checker says of the pair: "consistent" when the header's
 // count and totals are the sums over the worker rows and no row is left marked deleted.
-std::string checkTotals(const std::string& folder);
+std::string checkTotals(const std::string& folder, const std::string& headerName = "DSKKAR00.DBF",
+                        const std::string& workerName = "DSKWOR00.DBF");
 
 // Stored bytes as the reader shows them (one character per byte), for comparing with its records.
 Json storedText(const std::string& bytes);
@@ -121,6 +123,12 @@ public:
     BoxAnswerer();
     ~BoxAnswerer();
     void expect(const char* button) { m_answers.push_back(button); }
+    // A dialog that is no message box (found by its object name) is handed to the next of these
+    // handlers, which fills and closes it as the user would; it is not counted as a box seen.
+    void drive(const QString& dialogName, std::function<void(QDialog&)> handler) {
+        m_drivers.push_back({dialogName, std::move(handler)});
+    }
+    std::size_t undriven() const { return m_drivers.size(); }
     // Every box seen since the last call, in order.
     std::vector<SeenBox> takeSeen();
     // Boxes still expected but not yet seen.
@@ -130,8 +138,10 @@ private:
     void poll();
     std::unique_ptr<QTimer> m_timer;
     std::deque<std::string> m_answers;
+    std::deque<std::pair<QString, std::function<void(QDialog&)>>> m_drivers;
     std::vector<SeenBox> m_seen;
     bool m_answering = false;
+    bool m_driving = false;
 };
 
 }  // namespace editor::test

@@ -30,7 +30,7 @@ int runNew(const Invocation& invocation) {
     details.name = invocation.value("--name").value_or("");
     details.employer = invocation.value("--employer").value_or("");
     details.address = invocation.value("--address").value_or("");
-    details.listNumber = invocation.value("--list-no").value_or(details.listNumber);
+    details.listNumber = invocation.value("--list-no").value_or("");
     editor::ListFiles files;
     try {
         files = editor::createNewList(invocation.list, details);

@@ -47,11 +47,16 @@ ListDocument::ListDocument(ListGrids* grids)
     declareListTable(DSKWOR0, ListLayout::Layout0, ListTable::Worker, m_hooks);
     attachWorkerEvents(DSKWOR1);
     attachWorkerEvents(DSKWOR0);
+    attachHeaderEvents(DSKKAR1);
+    attachHeaderEvents(DSKKAR0);
     // The probe sees whatever fields the file holds and never writes.
     tmpDBF.setReadOnly(true);
     attachRowRules();
     dsDSKWOR.onStateChange = [this](dataset::DataSource& sender) { dsDSKWORStateChange(sender); };
     dsDSKWOR.onUpdateData = [this](dataset::DataSource& sender) { dsDSKWORUpdateData(sender); };
+    dsDSKKAR.onDataChange = [this](dataset::DataSource& sender, dataset::Field* field) {
+        dsDSKKARDataChange(sender, field);
+    };
 }
 
 ListDocument::~ListDocument() {
@@ -59,7 +64,10 @@ ListDocument::~ListDocument() {
     dsDSKWOR.onDataChange = nullptr;
     dsDSKWOR.onStateChange = nullptr;
     dsDSKWOR.onUpdateData = nullptr;
+    dsDSKKAR.onDataChange = nullptr;
+    for (dataset::DbfTable* table : {&DSKKAR1, &DSKKAR0}) table->afterInsert = table->beforePost = nullptr;
     for (dataset::DbfTable* table : {&DSKWOR1, &DSKWOR0}) {
+        table->beforeInsert = nullptr;
         table->beforeEdit = table->afterEdit = table->afterInsert = table->afterPost = nullptr;
         table->afterCancel = table->beforeDelete = table->afterDelete = nullptr;
         table->onEditError = table->onDeleteError = nullptr;
@@ -74,6 +82,7 @@ void ListDocument::attachRowRules() {
 
 void ListDocument::attachWorkerEvents(dataset::DbfTable& table) {
     table.beforeEdit = [this](dataset::DataSet& sender) { DSKWOR1BeforeEdit(sender); };
+    table.beforeInsert = [this](dataset::DataSet& sender) { DSKWOR1BeforeInsert(sender); };
     table.afterInsert = [this](dataset::DataSet& sender) { DSKWOR1AfterInsert(sender); };
     table.afterPost = [this](dataset::DataSet& sender) { DSKWOR1AfterPost(sender); };
     table.afterCancel = [this](dataset::DataSet& sender) { DSKWOR1AfterCancel(sender); };
@@ -178,7 +187,9 @@ dataset::DataSet& ListDocument::boundHeader() const {
 // ---- what the window asks
 
 void ListDocument::postPendingEdits() {
-    if (dataset::DataSet* header = dsDSKKAR.dataSet(); header != nullptr && isEditing(*header)) header->post();
+    // A started header row is written only once it holds its key fields.
+    if (dataset::DataSet* header = dsDSKKAR.dataSet(); header != nullptr && isEditing(*header) && !headerRowPending())
+        header->post();
     if (dataset::DataSet* worker = dsDSKWOR.dataSet(); worker != nullptr && isEditing(*worker)) worker->post();
 }
 

@@ -49,6 +49,13 @@ public:
     // change cancelled; a row in browse state is deleted.
     void cancelOrDeleteCurrentRow();
 
+    // --- the header row a list may start without (the insurer's empty template)
+    // A header row is being started in the header panel and is not written yet: it still lacks
+    // the workshop number, the year or the month.
+    bool headerRowPending() const;
+    // Takes back a started header row that was not written.
+    void abandonPendingHeaderRow();
+
     // --- bookkeeping state
     bool currentRecordIsNew() const { return m_currentRecordIsNew; }
     const RecordSnapshot& currentDSKRecord() const { return m_currentDSKRecord; }
@@ -63,6 +70,18 @@ public:
     void DSKWOR1AfterCancel(dataset::DataSet& table);
     void DSKWOR1BeforeDelete(dataset::DataSet& table);
     void DSKWOR1AfterDelete(dataset::DataSet& table);
+
+    // No worker is added while the header lacks the workshop number, the year or the month, nor is
+    // a worker changed or deleted while a started header row waits for them.
+    void DSKWOR1BeforeInsert(dataset::DataSet& table);
+
+    // --- events of the header tables and their data source (the row the clerk starts)
+    // A started header row takes the values every new list's header starts with.
+    void DSKKAR1AfterInsert(dataset::DataSet& table);
+    // A started header row is not written while it lacks a key field.
+    void DSKKAR1BeforePost(dataset::DataSet& table);
+    // A started header row is written as soon as it holds every key field.
+    void dsDSKKARDataChange(dataset::DataSource& sender, dataset::Field* field);
 
     // --- events of the worker data source: the row rules
     void dsDSKWORDataChange(dataset::DataSource& sender, dataset::Field* field);
@@ -100,6 +119,10 @@ private:
     template <class Change>
     void withoutRowRules(Change&& change);
     void attachWorkerEvents(dataset::DbfTable& table);
+    void attachHeaderEvents(dataset::DbfTable& table);
+    // Refuses, with what the header needs, a change of the workers while a started header row
+    // waits for its key fields.
+    void requireWrittenHeaderRow() const;
     ListLayout probeLayout(const std::string& folder, const std::string& workerName);
     void showLayoutOneParts(bool visible);
     // Fits the table's fields to its file, shows the grid parts of today's columns it has (and

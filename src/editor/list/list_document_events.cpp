@@ -38,6 +38,7 @@ void ListDocument::withoutRowRules(Change&& change) {
 
 void ListDocument::DSKWOR1BeforeEdit(dataset::DataSet& table) {
     if (m_recalling) return;
+    requireWrittenHeaderRow();
     discardAbandonedSnapshot();
     if (!m_currentDSKRecord.empty()) return;
     rememberCurrentRecord();
@@ -93,6 +94,7 @@ void ListDocument::DSKWOR1AfterCancel(dataset::DataSet&) {
 
 void ListDocument::DSKWOR1BeforeDelete(dataset::DataSet& table) {
     if (m_recalling) return;
+    requireWrittenHeaderRow();
     m_deletingRecNo = static_cast<dataset::DbfTable&>(table).physicalRecNo();
     discardAbandonedSnapshot();
     if (!m_currentDSKRecord.empty()) return;

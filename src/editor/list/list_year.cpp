@@ -1,6 +1,8 @@
 // Reading a list's stored year, and the clock that says which century "now" is.
 #include "editor/list/list_year.h"
 
+#include <algorithm>
+
 #include "calendar/date_value.h"
 #include "calendar/persian_date.h"
 
@@ -13,18 +15,20 @@ std::optional<double> g_today;
 
 constexpr int kYearsPerCentury = 100;
 
+// The answer says whether the year is a leap year; a date out of reach leaves the parts zero.
+calendar::DateParts todaysParts() {
+    calendar::DateParts parts{};
+    if (const calendar::PersianCalendar* persian = calendar::persianCalendar()) persian->decodeDateFully(listToday(), parts);
+    return parts;
+}
+
 }  // namespace
 
 double listToday() { return g_today ? *g_today : calendar::todayLocal(); }
 
-int currentPersianYear() {
-    calendar::DateParts parts{};
-    const calendar::PersianCalendar* persian = calendar::persianCalendar();
-    if (persian == nullptr) return 0;
-    // The answer says whether the year is a leap year; a date out of reach leaves the parts zero.
-    persian->decodeDateFully(listToday(), parts);
-    return parts.year;
-}
+int currentPersianYear() { return todaysParts().year; }
+
+int currentPersianMonth() { return std::max(1, todaysParts().month); }
 
 ScopedListToday::ScopedListToday(double today) : m_previous(g_today) { g_today = today; }
 

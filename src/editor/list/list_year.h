@@ -15,6 +15,8 @@ double listToday();
 
 // The Persian year of listToday().
 int currentPersianYear();
+// Its month, 1 to 12.
+int currentPersianMonth();
 
 // While alive, listToday() answers `today` (a date value); the previous clock comes back after.
 class ScopedListToday {

@@ -64,6 +64,7 @@ const FieldValues& startingHeaderValues() {
     static const FieldValues values = [] {
         FieldValues v;
         for (const HeaderTotal& total : headerTotals()) v[std::string(total.headerField)] = std::int64_t{0};
+        v["DSK_LISTNO"] = std::string("01");
         v["DSK_KIND"] = std::int64_t{0};
         v[std::string(kRateField)] = std::int64_t{kRateWithUnemployment};
         v["DSK_PRATE"] = std::int64_t{0};

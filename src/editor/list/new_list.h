@@ -22,9 +22,7 @@ struct WorkshopDetails {
     std::string name;
     std::string employer;
     std::string address;
-    std::string listNumber = std::string(kFirstListNumber);
-
-    static constexpr std::string_view kFirstListNumber = "01";
+    std::string listNumber;  // blank: the first list of the month, 01
 };
 
 // Details the list cannot take; the message is the clerk's.
@@ -38,9 +36,9 @@ inline constexpr std::string_view kYearInvalid = "سال %1 سال درستي ب
 // A text longer than its column: "«نام كارگاه» جا نمي شود؛ اين ستون 30 نويسه دارد".
 std::string textDoesNotFit(std::string_view label, int width);
 
-// The values of a header row the editor starts, before the clerk's own: no workers, so a count
-// and totals of 0; the premium rate of 30 under which the unemployment share is kept; no
-// percentage, no 4 % premium and no contract row.
+// The values of a header row the editor starts, before the clerk's own: the month's first list
+// (01); no workers, so a count and totals of 0; the premium rate of 30 under which the
+// unemployment share is kept; no percentage, no 4 % premium and no contract row.
 const FieldValues& startingHeaderValues();
 
 // The header row of the details as the template's columns store it (the year in two digits,

@@ -180,7 +180,8 @@ TEST(WindowLayout, WorkerColumnsHaveTheDesignedWidthsAndTheDerivedTotalIsReadOnl
     EXPECT_EQ(workers.allowedOperations(), grids::alopInsert | grids::alopUpdate | grids::alopAppend);
     EXPECT_TRUE(workers.searchPanelVisible());
     EXPECT_EQ(workers.footerRowCount(), 1);
-    EXPECT_EQ(open.header().allowedOperations(), grids::AllowedOperations(grids::alopUpdate));
+    // The header's one row is changed in place; appending only starts it in a header without one.
+    EXPECT_EQ(open.header().allowedOperations(), grids::alopUpdate | grids::alopAppend);
 
     // The monthly wage and the insurable total are derived: typing into them changes nothing.
     BoxAnswerer boxes;

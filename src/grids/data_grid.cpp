@@ -112,6 +112,7 @@ DataGrid::DataGrid(QWidget* parent)
     m_model->onFocusColumn = [this](int column) { focusColumn(column); };
     m_model->onEditingEnded = [this] { closeEditors(false); };
     m_model->onColumnsReset = [this] { applyColumnSettings(); };
+    m_model->shownRows = [this] { return shownRows(); };
     // A reset model (new columns, rows read again) loses the view's current cell.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followDataSetRow(m_model->currentRow()); });
 
@@ -272,6 +273,15 @@ void DataGrid::syncFrozenColumns() {
     }
     m_frozen->setVisible(anyShown);
     updateFrozenGeometry();
+}
+
+std::pair<int, int> DataGrid::shownRows() const {
+    if (!m_view->isVisible()) return {0, -1};
+    const QHeaderView* rowNumbers = m_view->verticalHeader();
+    const int first = rowNumbers->logicalIndexAt(0);
+    if (first < 0) return {0, -1};
+    const int last = rowNumbers->logicalIndexAt(m_view->viewport()->height() - 1);
+    return {first, last >= 0 ? last : m_model->rowCount() - 1};
 }
 
 void DataGrid::updateFrozenGeometry() {

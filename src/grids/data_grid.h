@@ -138,6 +138,8 @@ private:
     bool gridKey(int key, Qt::KeyboardModifiers modifiers);
     void stepCell(bool forward);
     void followDataSetRow(int row);
+    // The first and last rows the view shows; none ({0, -1}) while it is hidden.
+    std::pair<int, int> shownRows() const;
     void focusColumn(int column);
     void applyColumnSettings();
     int fittedColumnWidth(int column) const;

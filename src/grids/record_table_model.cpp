@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QStyle>
 
+#include <algorithm>
+
 #include "dataset/data_set.h"
 #include "dataset/field.h"
 #include "grids/cell_text.h"
@@ -225,7 +227,9 @@ void RecordTableModel::reconcile(bool contentChanged) {
     }
     if (contentChanged) {
         m_cache.clear();
-        repaintAll();
+        repaintShownRows();
+        // The current row may lie out of sight with its editor open.
+        repaintRow(m_currentRow);
     } else {
         repaintRow(previousRow);
         repaintRow(m_currentRow);
@@ -311,7 +315,7 @@ void RecordTableModel::followRecordCount(DataSet& ds) {
             m_rows.renumber(count);
             m_cache.clear();
             m_currentRecNo = -1;
-            if (m_rows.rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, m_rows.rowCount() - 1);
+            repaintShownRows();
         } else {
             reloadRows();
         }
@@ -380,10 +384,18 @@ void RecordTableModel::repaintRow(int row) {
     emit headerDataChanged(Qt::Vertical, row, row);
 }
 
-void RecordTableModel::repaintAll() {
+void RecordTableModel::repaintShownRows() {
     if (rowCount() == 0 || columnCount() == 0) return;
-    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    int first = 0;
+    int last = rowCount() - 1;
+    if (shownRows) {
+        const auto [shownFirst, shownLast] = shownRows();
+        first = std::max(first, shownFirst);
+        last = std::min(last, shownLast);
+        if (first > last) return;
+    }
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, first, last);
 }
 
 // ---- reading ----

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dataset/data_set_types.h"
@@ -108,6 +109,11 @@ public:
     std::function<void()> onEditingEnded;
     // The columns were rebuilt (open, close, reload).
     std::function<void()> onColumnsReset;
+    // The first and last model rows the views show now. A change of every row's content (a
+    // post, a refresh) then repaints those rows and their row numbers alone, at the same cost
+    // in a list of any length; rows scrolled into view later are read afresh anyway. Without
+    // it every row is repainted.
+    std::function<std::pair<int, int>()> shownRows;
     ErrorHandler errorHandler;
 
 private:
@@ -123,7 +129,8 @@ private:
     void locateCurrentRow(dataset::DataSet& ds);
     void reloadRows();
     void repaintRow(int row);
-    void repaintAll();
+    // Repaints the cells and row numbers of the rows shown (of every row without shownRows).
+    void repaintShownRows();
     const QStringList& cachedRow(int recNo) const;
     QVariant rowMarker() const;
 

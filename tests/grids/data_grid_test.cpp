@@ -3,6 +3,8 @@
 // cancels and deletes, and the grid's features (frozen columns, hooks, search, clipboard, titles).
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <set>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "dataset/dbf_table.h"
@@ -215,6 +218,70 @@ TEST_F(DataGridTest, RowsAnotherProgramAppendedAppearWhenTheTableIsRefreshed) {
     EXPECT_EQ(column(kName), (QStringList{"A", "B", "P1", "P2"}));
     EXPECT_EQ(recNoShown(3), "4");
     EXPECT_EQ(counts.scans, 1);
+}
+
+// A post changes what every row may show (another program's changes are read with it), yet
+// repainting the whole of a long list at every post would make each edit cost more the longer
+// the list: the rows in sight and their numbers are repainted, and no row beyond them.
+TEST_F(DataGridTest, APostRepaintsTheRowsInSightAndTheirNumbersWhetherTheRowCountStaysOrGrows) {
+    open(150);
+    const QHeaderView& rowNumbers = *grid->view()->verticalHeader();
+    const int lastInSight = rowNumbers.logicalIndexAt(grid->view()->viewport()->height() - 1);
+    ASSERT_GT(lastInSight, 3);
+    ASSERT_LT(lastInSight, 100);
+    QSignalSpy cells(grid->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy numbers(grid->model(), &QAbstractItemModel::headerDataChanged);
+    const auto reachedRows = [](const QSignalSpy& spy, int firstArgument, int lastArgument) {
+        std::pair<int, int> reach{INT_MAX, -1};
+        for (const QList<QVariant>& signal : spy) {
+            const QVariant first = signal.at(firstArgument), last = signal.at(lastArgument);
+            reach.first = std::min(reach.first, first.canConvert<QModelIndex>() ? first.toModelIndex().row() : first.toInt());
+            reach.second = std::max(reach.second, last.canConvert<QModelIndex>() ? last.toModelIndex().row() : last.toInt());
+        }
+        return reach;
+    };
+    struct Post {
+        const char* what;
+        std::function<void()> keys;
+        int rowsAfter;
+    };
+    const Post posts[] = {
+        {"an edit keeps the row count", [] { typeText("7"); pressKey(Qt::Key_Down); }, 150},
+        {"a new row adds one", [] { pressKey(Qt::Key_Insert); typeText("9"); pressKey(Qt::Key_Down); }, 151},
+    };
+    int changed = 1;
+    for (const Post& post : posts) {
+        // Another program changes a row in sight and one far out of it.
+        auto peer = dataset_test::declaredTable(folder, "W.DBF", "PEER");
+        peer->open();
+        for (int recNo : {3, 140}) {
+            peer->setRecNo(recNo);
+            peer->edit();
+            peer->fieldByName("NAME").setAsString("P" + std::to_string(changed));
+            peer->post();
+        }
+        peer->close();
+        clickCell(*grid->view(), 1, kDd);
+        cells.clear();
+        numbers.clear();
+        post.keys();
+        EXPECT_EQ(state(), dsBrowse) << post.what;
+        EXPECT_EQ(grid->model()->rowCount(), post.rowsAfter) << post.what;
+        const auto [firstCell, lastCell] = reachedRows(cells, 0, 1);
+        const auto [firstNumber, lastNumber] = reachedRows(numbers, 1, 2);
+        EXPECT_EQ(firstCell, 0) << post.what;
+        EXPECT_GE(lastCell, lastInSight - 1) << post.what;
+        EXPECT_LE(lastCell, lastInSight) << post.what;
+        EXPECT_EQ(firstNumber, 0) << post.what;
+        EXPECT_LE(lastNumber, lastInSight) << post.what;
+        // The row in sight shows the other program's change at once; the far one when reached.
+        EXPECT_EQ(cell(grid->model()->rowOfRecNo(3), kName), QString("P%1").arg(changed)) << post.what;
+        EXPECT_EQ(cell(grid->model()->rowOfRecNo(140), kName), QString("P%1").arg(changed)) << post.what;
+        ++changed;
+    }
+    EXPECT_EQ(stored()[1].dd, "7");
+    EXPECT_EQ(stored()[150].dd, "9");
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }
 
 TEST_F(DataGridTest, DownBelowTheLastRowAppendsAndLeavingAnUntouchedNewRowCancelsIt) {

@@ -6,11 +6,10 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_types.h"
+#include "editor/create_buttons.h"
 #include "editor/folder_field.h"
 #include "editor/handler_guard.h"
 #include "editor/list/list_findings.h"
@@ -24,7 +23,6 @@ namespace {
 
 constexpr const char* kTitle = "ليست تازه";
 constexpr const char* kFolderLabel = "پوشه ليست";
-constexpr const char* kCreate = "ساختن";
 // Years a list of these days may have.
 constexpr int kFirstYear = 1300;
 constexpr int kLastYear = 1499;
@@ -72,14 +70,9 @@ NewListDialog::NewListDialog(QWidget* parent, const QString& baseFolder)
     form->addRow(label("DSK_FARM"), m_employer);
     form->addRow(label("DSK_ADRS"), m_address);
     form->addRow(label("DSK_LISTNO"), m_listNumber);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(kCreate));
-    buttons->button(QDialogButtonBox::Cancel)->setText(utf8(dialogs::buttonInfo(dialogs::mbCancel).caption));
-    connect(buttons, &QDialogButtonBox::accepted, this, &NewListDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &NewListDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addWidget(createButtons(*this));
 
     // The folder follows the year and month until the clerk picks one.
     offerFolder();

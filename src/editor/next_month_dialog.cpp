@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_types.h"
+#include "editor/create_buttons.h"
 #include "editor/folder_field.h"
 #include "editor/handler_guard.h"
 #include "editor/list/list_month.h"
@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kTitle = "ليست ماه بعد";
 constexpr const char* kWhere = "ليست %1 %2 در اين پوشه ساخته مي شود:";
-constexpr const char* kCreate = "ساختن";
 
 QString utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -29,11 +28,7 @@ NextMonthDialog::NextMonthDialog(QWidget* parent, ListFiles source, const NextMo
     setWindowTitle(QString::fromUtf8(kTitle));
     auto* where = new QLabel(QString::fromUtf8(kWhere).arg(utf8(persianMonthName(place.month.month))).arg(place.fullYear), this);
     m_folder->setFolder(QString::fromStdString(place.folder));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(kCreate));
-    buttons->button(QDialogButtonBox::Cancel)->setText(utf8(dialogs::buttonInfo(dialogs::mbCancel).caption));
-    connect(buttons, &QDialogButtonBox::accepted, this, &NextMonthDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &NextMonthDialog::reject);
+    QDialogButtonBox* buttons = createButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(where);
     layout->addWidget(m_folder);

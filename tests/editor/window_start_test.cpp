@@ -267,7 +267,6 @@ TEST_F(WindowStart, ANewListIsWrittenIntoAFreeFolderAndOpensInTheWindow) {
     QString offered;
     // First into the sample's own folder, which is refused; then into the one offered.
     boxes.drive(u("dlgNewList"), [&](QDialog& dialog) {
-        offered = dialog.findChild<QLineEdit*>(u("folder"))->text();
         dialog.findChild<QSpinBox*>(u("year"))->setValue(1404);
         dialog.findChild<QComboBox*>(u("month"))->setCurrentIndex(7);
         offered = dialog.findChild<QLineEdit*>(u("folder"))->text();
@@ -359,6 +358,80 @@ TEST_F(WindowStart, NextMonthIsMadeBesideTheListOpensAndSaysWhatCameOver) {
     EXPECT_EQ(win.workers().model()->rowCount(), static_cast<int>(carried));
     grids::VerticalDataGrid& header = win.header();
     EXPECT_EQ(header.model()->index(header.fieldRowIndex(u("DSK_MM")), 1).data().toString(), u("8"));
+}
+
+// From the keyboard: Ctrl+M and Enter make next month's list from the open one, whose days and
+// wages the clerk then adjusts; Ctrl+N, the workshop number typed and Enter start a new list in
+// the folder offered; each opens in the window, and next month's as adjusted passes the check.
+TEST_F(WindowStart, BothActionsWorkFromTheKeyboard) {
+    SampleList sample("layout1");  // Mehr 1403, four-digit years
+    OpenWindow win(sample.workerFile());
+    const fs::path beside = fs::path(sample.folder()).parent_path().parent_path();
+    const auto pressEnterIn = [](QDialog& dialog) {
+        dialog.activateWindow();
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->window(), &dialog);
+        pressKey(Qt::Key_Return);
+    };
+    boxes.drive(u("dlgNextMonth"), pressEnterIn);
+    boxes.expect("OK");
+    win.workers().setFocus();
+    pressKey(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(boxes.undriven(), 0u);
+    std::vector<SeenBox> seen = boxes.takeSeen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].message.startsWith(u("ليست آبان 1403 ساخته شد"))) << seen[0].message.toStdString();
+    const std::string aban = (beside / "1403-08").string();
+    Json made = readStoredList(aban + "/");
+    ASSERT_EQ(made["header"].size(), 1u);
+    EXPECT_EQ(made["header"][0]["DSK_YY"], 1403);
+    EXPECT_EQ(made["header"][0]["DSK_MM"], 8);
+    EXPECT_EQ(checkTotals(aban + "/"), "consistent");
+    settle();
+    EXPECT_EQ(win.workers().model()->rowCount(), static_cast<int>(made["workers"].size()));
+    // The clerk adjusts a worker's days and wage; leaving the list for the next writes them.
+    reactivate(win.window());
+    clickCell(win.workers(), 0, "DSW_DD");
+    fillCell(win.workers(), "DSW_DD", "20");
+    // On a row that was there, the wage follows the insured share typed.
+    fillCell(win.workers(), "DSW_BIME", "7000000");
+
+    reactivate(win.window());
+    boxes.drive(u("dlgNewList"), [&](QDialog& dialog) {
+        // The caret starts in the workshop number.
+        dialog.activateWindow();
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), u("workshop"));
+        typeText(u("5566778899"));
+        pressKey(Qt::Key_Return);
+    });
+    win.workers().setFocus();
+    pressKey(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(boxes.undriven(), 0u);
+    EXPECT_EQ(boxes.takeSeen(), SeenBoxes{});
+    // Today is Aban 1404: the folder offered beside the open list's is named by it.
+    const std::string started = (beside / "1404-08").string();
+    made = readStoredList(started + "/");
+    ASSERT_EQ(made["header"].size(), 1u);
+    EXPECT_EQ(made["header"][0]["DSK_ID"], "5566778899");
+    EXPECT_EQ(made["header"][0]["DSK_YY"], 4);
+    EXPECT_EQ(made["header"][0]["DSK_MM"], 8);
+    EXPECT_EQ(made["workers"].size(), 0u);
+    settle();
+    EXPECT_EQ(win.workers().model()->rowCount(), 0);
+    grids::VerticalDataGrid& header = win.header();
+    EXPECT_EQ(header.model()->index(header.fieldRowIndex(u("DSK_ID")), 1).data().toString(), u("5566778899"));
+
+    // Aban's list as adjusted adds up and passes the check.
+    made = readStoredList(aban + "/");
+    EXPECT_EQ(made["workers"][0]["DSW_DD"], 20);
+    EXPECT_EQ(made["workers"][0]["DSW_BIME"], 7000000);
+    EXPECT_EQ(made["workers"][0]["DSW_MASH"], 100000000);
+    EXPECT_EQ(checkTotals(aban + "/"), "consistent");
+    for (const Finding& finding : checkList({aban + "/DSKKAR00.DBF", aban + "/DSKWOR00.DBF"}, ListLayout::Layout1))
+        EXPECT_NE(finding.severity, Severity::Error) << finding.code << " " << finding.message;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #     missing-partner  a worker file alone in its folder: the missing-header message box
 #     check            the window on a copy of tests/fixtures/list-other-program after F9: the
 #                      findings panel under the workers
+#     next-month       the window on a copy of samples/today after Ctrl+M and Enter: next month's
+#                      list open, with the note of what came over
 # The default output is build/screenshots/SCENARIO.png. The editor is built in build/ like
 # run.sh does, unless TARNWELL_EXE names a built one. SCREEN sets the virtual screen's size
 # (default 1280x800).
@@ -22,8 +24,8 @@ if [[ $# -gt 0 && $1 != *.png ]]; then
   shift
 fi
 case $scenario in
-  window | window-layout0 | message | missing-partner | check) ;;
-  *) echo "unknown scenario '$scenario' (window, window-layout0, message, missing-partner, check)" >&2; exit 2 ;;
+  window | window-layout0 | message | missing-partner | check | next-month) ;;
+  *) echo "unknown scenario '$scenario' (window, window-layout0, message, missing-partner, check, next-month)" >&2; exit 2 ;;
 esac
 out=${1:-build/screenshots/$scenario.png}
 [[ $out = /* ]] || out=$root/$out
@@ -54,6 +56,7 @@ case $scenario in
   window-layout0) cp samples/layout0/DSKKAR00.DBF samples/layout0/DSKWOR00.DBF "$folder/" ;;
   missing-partner) cp samples/layout1/DSKWOR00.DBF "$folder/" ;;  # the editor must say the header is missing
   check) cp tests/fixtures/list-other-program/DSKKAR00.DBF tests/fixtures/list-other-program/DSKWOR00.DBF "$folder/" ;;
+  next-month) cp samples/today/DSKKAR00.DBF samples/today/DSKWOR00.DBF "$folder/" ;;
 esac
 
 # A free display number.
@@ -122,7 +125,18 @@ else
     echo "the editor said:" >&2
     cat "$work/editor.log" >&2
   fi
-  if [[ $scenario == message ]]; then
+  if [[ $scenario == next-month ]]; then
+    # Ctrl+M, then Enter takes the folder offered beside this one; the note comes up over the
+    # new list.
+    xdotool windowfocus --sync "$window" key ctrl+m
+    wait_for_window "^ليست ماه بعد$" >/dev/null
+    sleep 0.5
+    xdotool key Return
+    wait_for_window "^(جهت اطلاع|تامين اجتماعي)$" >/dev/null
+    sleep 1
+    import -window root "$out"
+    xdotool key Return || true
+  elif [[ $scenario == message ]]; then
     # The caret is on the first worker's national code: a wrong check digit, then Enter.
     xdotool windowfocus --sync "$window"
     xdotool type --delay 40 "0013542418"

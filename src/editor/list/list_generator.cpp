@@ -2,12 +2,13 @@
 #include "editor/list/list_generator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <random>
-#include <set>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "calendar/persian_date.h"
 #include "codecs/iran_system.h"
@@ -44,6 +45,34 @@ public:
 
 private:
     std::mt19937_64 m_engine;
+};
+
+// Numbers already handed out, in a fixed amount of memory however many there are: a Bloom
+// filter, which never forgets a number but may now and then take a new one for a repeat. That
+// only costs a number drawn again; no number is ever given twice.
+class SeenNumbers {
+public:
+    SeenNumbers() : m_bits(kBits / 64) {}
+    // Marks the number seen; false when it may have been seen before.
+    bool insert(std::string_view digits) {
+        std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+        for (char c : digits) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+        bool fresh = false;
+        for (int probe = 0; probe < kProbes; ++probe) {
+            hash = hash * 0x9E3779B97F4A7C15u + 0x632BE59BD9B4E019u;
+            const std::uint64_t bit = (hash >> 20) % kBits;
+            std::uint64_t& word = m_bits[bit / 64];
+            const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+            fresh = fresh || (word & mask) == 0;
+            word |= mask;
+        }
+        return fresh;
+    }
+
+private:
+    static constexpr std::uint64_t kBits = std::uint64_t{1} << 25;  // 4 MB: few false repeats up to millions
+    static constexpr int kProbes = 3;
+    std::vector<std::uint64_t> m_bits;
 };
 
 Variant text(std::string_view persian) { return codecs::unicodeToIranSystem(persian); }
@@ -116,7 +145,7 @@ FieldValues sampleHeader(Dice& dice, const SampleListOptions& options) {
 }
 
 FieldValues sampleWorker(Dice& dice, const SampleListOptions& options, const FieldValues& header,
-                         std::set<std::string>& insuranceNumbers, std::set<std::string>& nationalCodes) {
+                         SeenNumbers& insuranceNumbers, SeenNumbers& nationalCodes) {
     FieldValues w;
     w["DSW_ID"] = header.at("DSK_ID");
     w["DSW_YY"] = number(storedYear(options));
@@ -124,7 +153,7 @@ FieldValues sampleWorker(Dice& dice, const SampleListOptions& options, const Fie
     w["DSW_LISTNO"] = header.at("DSK_LISTNO");
     std::string insuranceNumber;
     do insuranceNumber = dice.digits(8);
-    while (!insuranceNumbers.insert(insuranceNumber).second);
+    while (!insuranceNumbers.insert(insuranceNumber));
     w["DSW_ID1"] = plain(insuranceNumber);
 
     const bool female = dice.chance(30);
@@ -148,7 +177,7 @@ FieldValues sampleWorker(Dice& dice, const SampleListOptions& options, const Fie
         // No two workers share a national code, however long the list.
         std::string code;
         do code = nationalCode(dice);
-        while (!nationalCodes.insert(code).second);
+        while (!nationalCodes.insert(code));
         w["PER_NATCOD"] = plain(code);
     }
 
@@ -205,48 +234,88 @@ std::int64_t valueOf(const FieldValues& values, std::string_view name) {
 
 }  // namespace
 
-void setHeaderTotals(ListContents& list) {
-    FieldValues& h = list.header;
-    const bool unemployment = valueOf(h, kRateField) == kRateWithUnemployment;
+HeaderSums::HeaderSums(const FieldValues& header)
+    : m_unemployment(valueOf(header, kRateField) == kRateWithUnemployment), m_sums(headerTotals().size(), 0) {}
+
+void HeaderSums::add(const FieldValues& worker) {
+    ++m_rows;
+    std::size_t i = 0;
     for (const HeaderTotal& total : headerTotals()) {
-        std::int64_t sum = 0;
-        if (total.kind == TotalOf::RowCount) {
-            sum = static_cast<std::int64_t>(list.workers.size());
-        } else if (!total.mayLeaveRowsOut || unemployment) {
-            for (const FieldValues& w : list.workers)
-                sum = checkedAdd(sum, rowContribution(total, [&w](std::string_view name) { return valueOf(w, name); }));
-        }
-        h[std::string(total.headerField)] = sum;
+        std::int64_t& sum = m_sums[i++];
+        if (total.kind == TotalOf::RowCount || (total.mayLeaveRowsOut && !m_unemployment)) continue;
+        sum = checkedAdd(sum, rowContribution(total, [&worker](std::string_view name) { return valueOf(worker, name); }));
     }
 }
 
+void HeaderSums::setInto(FieldValues& header) const {
+    std::size_t i = 0;
+    for (const HeaderTotal& total : headerTotals()) {
+        const std::int64_t sum = m_sums[i++];
+        header[std::string(total.headerField)] = total.kind == TotalOf::RowCount ? m_rows : sum;
+    }
+}
+
+void setHeaderTotals(ListContents& list) {
+    HeaderSums sums(list.header);
+    for (const FieldValues& worker : list.workers) sums.add(worker);
+    sums.setInto(list.header);
+}
+
+namespace {
+
+// The list drawn from its seed: the header first, then one worker after another.
+class SampleDraw {
+public:
+    explicit SampleDraw(const SampleListOptions& options) : m_options(options), m_dice(options.seed) {
+        if (options.workers < 0) throw std::invalid_argument("the number of workers cannot be negative");
+        if (options.month < 1 || options.month > 12) throw std::invalid_argument("the month must be 1 to 12");
+        m_header = sampleHeader(m_dice, options);
+    }
+    const FieldValues& header() const { return m_header; }
+    FieldValues nextWorker() { return sampleWorker(m_dice, m_options, m_header, m_insuranceNumbers, m_nationalCodes); }
+
+private:
+    const SampleListOptions& m_options;
+    Dice m_dice;
+    FieldValues m_header;
+    SeenNumbers m_insuranceNumbers;
+    SeenNumbers m_nationalCodes;
+};
+
+}  // namespace
+
 ListContents generateSampleList(const SampleListOptions& options) {
-    if (options.workers < 0) throw std::invalid_argument("the number of workers cannot be negative");
-    if (options.month < 1 || options.month > 12) throw std::invalid_argument("the month must be 1 to 12");
-    Dice dice(options.seed);
-    ListContents list;
-    list.header = sampleHeader(dice, options);
-    std::set<std::string> insuranceNumbers;
-    std::set<std::string> nationalCodes;
+    SampleDraw draw(options);
+    ListContents list{draw.header(), {}};
     list.workers.reserve(static_cast<std::size_t>(options.workers));
-    for (int i = 0; i < options.workers; ++i) list.workers.push_back(sampleWorker(dice, options, list.header, insuranceNumbers, nationalCodes));
+    for (int i = 0; i < options.workers; ++i) list.workers.push_back(draw.nextWorker());
     setHeaderTotals(list);
     return list;
 }
 
 void writeSampleList(const std::string& folder, const SampleListOptions& options, ListFileShape shape) {
-    const ListContents list = generateSampleList(options);
+    SampleDraw draw(options);
     shape.layout = options.layout;
     shape.columns = options.columns;
+    // The workers are written as they are drawn, so that a list of millions takes no more memory
+    // than one of ten; the header follows with the totals they add up to.
+    HeaderSums sums(draw.header());
+    writeListTable(folder, shape.workerName, shape, ListTable::Worker, options.workers, [&](int, FieldValues& values) {
+        values = draw.nextWorker();
+        sums.add(values);
+    });
+    FieldValues header = draw.header();
+    sums.setInto(header);
     // A list larger than the header's columns allow (the benchmarks' hundred thousand workers)
     // gets wider total columns, as the insurer's own program writes them, instead of totals
     // that cannot be stored.
     for (const ExtraColumn& column : listFileColumns(shape.layout, shape.columns, ListTable::Header)) {
-        const int digits = static_cast<int>(std::to_string(valueOf(list.header, column.name)).size());
+        const int digits = static_cast<int>(std::to_string(valueOf(header, column.name)).size());
         if (column.type != dataset::ftString && !shape.columnWidths.contains(column.name) && digits > column.width)
             shape.columnWidths.emplace(column.name, digits);
     }
-    writeListFiles(folder, shape, list.header, list.workers);
+    writeListTable(folder, shape.headerName, shape, ListTable::Header, 1,
+                   [&](int, FieldValues& values) { values = header; });
 }
 
 }  // namespace editor

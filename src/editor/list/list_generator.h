@@ -32,12 +32,26 @@ struct ListContents {
 
 ListContents generateSampleList(const SampleListOptions& options);
 
-// Sets DSK_NUM and every total of the header to the sums over the rows, with the shares rounded
-// per row; DSK_BIC only when DSK_RATE is 30, else 0; DSK_INC the sum of each row's daily
-// seniority base times its days.
+// The header's count and totals over rows added one at a time: DSK_NUM and every total the sums
+// over the rows, with the shares rounded per row; DSK_BIC only when DSK_RATE is 30, else 0;
+// DSK_INC the sum of each row's daily seniority base times its days.
+class HeaderSums {
+public:
+    explicit HeaderSums(const FieldValues& header);
+    void add(const FieldValues& worker);
+    void setInto(FieldValues& header) const;
+
+private:
+    bool m_unemployment;
+    std::int64_t m_rows = 0;
+    std::vector<std::int64_t> m_sums;  // one a header total, in the order of headerTotals()
+};
+
+// Sets the header's count and totals to those of the list's rows (see HeaderSums).
 void setHeaderTotals(ListContents& list);
 
-// Generates a list and writes it to folder as shape says (the layout of the options wins).
+// Generates a list and writes it to folder as shape says (the layout of the options wins), each
+// worker written as it is drawn: the memory taken does not grow with the list.
 void writeSampleList(const std::string& folder, const SampleListOptions& options, ListFileShape shape = {});
 
 }  // namespace editor

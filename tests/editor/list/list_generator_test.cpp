@@ -124,6 +124,32 @@ TEST(ListGenerator, RowsCarryValidCodesDatesAndPersianText) {
     EXPECT_EQ(insuranceNumbers.size(), 60u);
 }
 
+// The tool writes each worker as it draws it, so that a list of millions takes the memory of one
+// of ten; the files must be those of the same list drawn whole and written at once.
+TEST(ListGenerator, WorkersWrittenAsTheyAreDrawnMakeTheFilesOfTheWholeListWrittenAtOnce) {
+    const SampleListOptions cases[] = {
+        {.layout = ListLayout::Layout1, .workers = 300, .seed = 21},
+        {.layout = ListLayout::Layout0, .workers = 45, .seed = 4, .rate = 27},
+        {.columns = ListColumns::InsurerProgram, .workers = 80, .seed = 8, .year = 1404, .month = 2},
+        {.workers = 0, .seed = 1},
+    };
+    for (const SampleListOptions& options : cases) {
+        SCOPED_TRACE(options.workers);
+        TempFolder streamed, whole;
+        writeSampleList(streamed.folder(), options);
+        const ListContents list = generateSampleList(options);
+        ListFileShape shape;
+        shape.layout = options.layout;
+        shape.columns = options.columns;
+        writeListFiles(whole.folder(), shape, list.header, list.workers);
+        for (const char* file : {"DSKKAR00.DBF", "DSKWOR00.DBF"}) {
+            const std::string bytes = fileBytes(streamed.file(file));
+            ASSERT_GT(bytes.size(), 32u) << file;
+            EXPECT_TRUE(bytes == fileBytes(whole.file(file))) << file << " differs";
+        }
+    }
+}
+
 TEST(ListGenerator, TheToolWritesAListIntoAFolder) {
     struct Case {
         const char* layout;

@@ -7,6 +7,7 @@
 
 #include "dbf/code_page_conversion.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -34,17 +35,20 @@ void runDump(const Invocation& invocation)
     const int recordSize = file->recordSize();
     std::vector<char> record(static_cast<std::size_t>(recordSize));
     std::string out;
+    out.reserve(kOutputChunk * 2);
     // The records there are now; records appended meanwhile by another program are not waited for.
     const int count = file->recordCount();
+    char number[16];
     for (int recNo = 1; recNo <= count; ++recNo) {
         if (file->readRecord(recNo, record.data()) < recordSize) break;  // the file was shortened
         const bool deleted = record[0] == '*';
         if (deleted && !invocation.all) continue;
-        out += "{\"_recno\":" + std::to_string(recNo);
+        out += "{\"_recno\":";
+        out.append(number, std::to_chars(number, number + sizeof number, recNo).ptr);
         if (invocation.all) out += deleted ? ",\"_deleted\":true" : ",\"_deleted\":false";
         for (int i = 0; i < fieldCount; ++i) {
             out += keys[static_cast<std::size_t>(i)];
-            out += fieldValueJson(*file, i, record.data(), codecs.forColumn(i));
+            appendFieldValueJson(out, *file, i, record.data(), codecs.forColumn(i));
         }
         out += "}\n";
         if (out.size() >= kOutputChunk) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace dbftool {
 
@@ -297,40 +298,160 @@ bool isNoValueMark(const dbf::DbfFieldDef& def, const char* record)
     }
 }
 
-}  // namespace
-
-std::string jsonString(const std::string& utf8)
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or values beyond U+10FFFF).
+bool isUtf8(std::string_view text)
 {
-    return json(utf8).dump(-1, ' ', false, json::error_handler_t::replace);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the bounds of the byte after the lead
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) return false;
+        for (std::size_t i = 2; i < length; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        p += length;
+    }
+    return true;
 }
 
-std::string fieldValueJson(dbf::DbfFile& file, int column, const char* record,
-                           const TextCodec& codec)
+template <class Integer>
+void appendInteger(std::string& out, Integer value)
+{
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view utf8)
+{
+    if (!isUtf8(utf8)) {
+        // The rare broken text takes the JSON library's way of replacing what is not UTF-8.
+        out += json(std::string(utf8)).dump(-1, ' ', false, json::error_handler_t::replace);
+        return;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;  // the start of the run not yet copied
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(utf8.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    out.append(utf8.data() + plain, utf8.size() - plain);
+    out += '"';
+}
+
+std::string jsonString(std::string_view utf8)
+{
+    std::string out;
+    appendJsonString(out, utf8);
+    return out;
+}
+
+void appendFieldValueJson(std::string& out, dbf::DbfFile& file, int column, const char* record,
+                          const TextCodec& codec)
 {
     const dbf::DbfFieldDef& def = file.fieldDefs()[column];
-    if (isNoValueMark(def, record)) return "null";
+    // The kinds a list is made of are read straight from their bytes, once.
+    switch (def.fieldType()) {
+    case dbf::ftString:
+    case dbf::ftFixedChar:
+    case dbf::ftWideString: {
+        char text[256];
+        std::vector<char> longText;
+        char* into = text;
+        if (def.size() >= static_cast<int>(sizeof text)) {
+            longText.resize(static_cast<std::size_t>(def.size()) + 1);
+            into = longText.data();
+        }
+        if (!file.getFieldData(column, dbf::ftString, record, into, false)) out += "null";
+        else appendJsonString(out, codec.toUtf8(std::string_view(into)));
+        return;
+    }
+    case dbf::ftSmallint: {
+        std::int16_t v = 0;
+        if (file.getFieldData(column, dbf::ftSmallint, record, &v, false)) appendInteger(out, v);
+        else out += "null";
+        return;
+    }
+    case dbf::ftInteger:
+    case dbf::ftAutoInc: {
+        std::int32_t v = 0;
+        if (file.getFieldData(column, dbf::ftInteger, record, &v, false)) appendInteger(out, v);
+        else out += "null";
+        return;
+    }
+    case dbf::ftLargeint: {
+        std::int64_t v = 0;
+        if (file.getFieldData(column, dbf::ftLargeint, record, &v, false)) appendInteger(out, v);
+        else out += "null";
+        return;
+    }
+    default: break;
+    }
+    if (isNoValueMark(def, record)) {
+        out += "null";
+        return;
+    }
     const dbf::FieldValue value = dbf::readFieldValue(file, column, record);
     if (isMemoKind(def.fieldType())) {
         const auto* block = std::get_if<std::int64_t>(&value);
-        if (block == nullptr || *block <= 0 || file.memoFile() == nullptr) return "null";
+        if (block == nullptr || *block <= 0 || file.memoFile() == nullptr) {
+            out += "null";
+            return;
+        }
         std::string bytes;
         file.memoFile()->readMemo(static_cast<int>(*block), bytes);
-        if (bytes.empty()) return "null";
-        return def.fieldType() == dbf::ftMemo ? jsonString(codec.toUtf8(bytes))
-                                              : inQuotes(hexText(bytes));
+        if (bytes.empty()) out += "null";
+        else if (def.fieldType() == dbf::ftMemo) appendJsonString(out, codec.toUtf8(bytes));
+        else out += inQuotes(hexText(bytes));
+        return;
     }
-    return std::visit(
-        [&](const auto& v) -> std::string {
+    std::visit(
+        [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return "null";
-            else if constexpr (std::is_same_v<T, std::string>) return jsonString(codec.toUtf8(v));
-            else if constexpr (std::is_same_v<T, std::int64_t>) return std::to_string(v);
-            else if constexpr (std::is_same_v<T, double>) return numberText(v);
-            else if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-            else if constexpr (std::is_same_v<T, dbf::CalendarDate>) return inQuotes(dateText(v));
-            else if constexpr (std::is_same_v<T, dbf::DateTimeValue>) return inQuotes(dateTimeText(v));
-            else if constexpr (std::is_same_v<T, dbf::CurrencyValue>) return currencyText(v.scaled);
-            else return inQuotes(hexText(v.bytes));
+            if constexpr (std::is_same_v<T, std::monostate>) out += "null";
+            else if constexpr (std::is_same_v<T, std::string>) appendJsonString(out, codec.toUtf8(v));
+            else if constexpr (std::is_same_v<T, std::int64_t>) appendInteger(out, v);
+            else if constexpr (std::is_same_v<T, double>) out += numberText(v);
+            else if constexpr (std::is_same_v<T, bool>) out += v ? "true" : "false";
+            else if constexpr (std::is_same_v<T, dbf::CalendarDate>) out += inQuotes(dateText(v));
+            else if constexpr (std::is_same_v<T, dbf::DateTimeValue>) out += inQuotes(dateTimeText(v));
+            else if constexpr (std::is_same_v<T, dbf::CurrencyValue>) out += currencyText(v.scaled);
+            else out += inQuotes(hexText(v.bytes));
         },
         value);
 }
@@ -365,7 +486,8 @@ void storeFieldValue(const dbf::DbfFile& file, int column, const json& value,
         throw ToolError(e.what());
     }
     const std::string_view storedText(record + def.offset(), static_cast<std::size_t>(def.size()));
-    if (!numberSurvived(def, given, dbf::readFieldValue(file, column, record), storedText))
+    const char type = def.nativeFieldType();
+    if ((type == 'N' || type == 'F') && !numberSurvived(def, given, dbf::readFieldValue(file, column, record), storedText))
         refuse(def, value.dump() + " does not fit a field of size " + std::to_string(def.size()) +
                         " with " + std::to_string(def.precision()) + " decimals");
 }

@@ -13,16 +13,19 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dbftool {
 
-// A JSON string literal (quotes and escapes) of UTF-8 text; bytes that are not UTF-8 become
-// U+FFFD.
-std::string jsonString(const std::string& utf8);
+// Appends the JSON string literal (quotes and escapes) of UTF-8 text to out; bytes that are not
+// UTF-8 become U+FFFD.
+void appendJsonString(std::string& out, std::string_view utf8);
+std::string jsonString(std::string_view utf8);
 
-// The JSON text of the value of field `column` of the record image.
-std::string fieldValueJson(dbf::DbfFile& file, int column, const char* record,
-                           const TextCodec& codec);
+// Appends the JSON text of the value of field `column` of the record image to out, reading the
+// field's bytes once.
+void appendFieldValueJson(std::string& out, dbf::DbfFile& file, int column, const char* record,
+                          const TextCodec& codec);
 
 // Stores value into field `column` of the record image. The bytes of a memo field are not
 // stored but handed back in memo, to be written to the memo file when the record is appended.

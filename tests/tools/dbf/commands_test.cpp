@@ -145,6 +145,37 @@ TEST(DbfToolValues, NumbersPrintInTheirShortestExactForm)
                         "{\"_recno\":2,\"A\":12,\"Y\":-92233720368.5477}\n");
 }
 
+// Text holding what JSON must escape comes out as valid JSON in the one canonical spelling
+// (short escapes where JSON has them, \u00XX for the other control characters, the rest as it
+// is) and reads back as the text stored.
+TEST(DbfToolValues, TextThatJsonMustEscapeDumpsInItsCanonicalSpelling)
+{
+    const std::string texts[] = {
+        "say \"hi\"", "back\\slash", "tab\there", "two\nlines\r", std::string("nul\x01\x1f\x7f", 6),
+        "\b\f", "Zoë / 5", "",
+    };
+    TempFolder folder;
+    const std::string file = folder.file("e.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "5", "--lang", "0x57", "--fields", "NAME:C:20"})));
+    std::string input;
+    for (const std::string& text : texts) input += json({{"NAME", text}}).dump() + "\n";
+    ASSERT_TRUE(succeeded(runTool({"append", file}, input)));
+    const ProcessResult dump = runTool({"dump", file});
+    ASSERT_TRUE(succeeded(dump));
+    std::size_t at = 0;
+    for (const std::string& text : texts) {
+        const std::size_t end = dump.out.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << text;
+        const std::string line = dump.out.substr(at, end - at);
+        at = end + 1;
+        const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(line);
+        EXPECT_EQ(line, parsed.dump()) << text;
+        if (text.empty()) EXPECT_TRUE(parsed["NAME"].is_null());
+        else EXPECT_EQ(parsed["NAME"], text);
+    }
+    EXPECT_EQ(at, dump.out.size());
+}
+
 struct StoredBytesCase {
     std::vector<std::string> createOptions;
     std::vector<std::string> appendOptions;

@@ -1,10 +1,10 @@
 // Starting lists in the real window, offscreen: the insurer's empty template opens with an empty
 // header panel that Insert on the worker grid asks to be filled first, its header row is written
-// once the workshop number, year and month are typed, and a worker then added is booked; a
-// started header row is not lost unasked when the window closes; the toolbar's new-list and
-// next-month actions (and their shortcuts) write a list through their dialogs, refuse a folder
-// that holds a list, open the new list and say what came over. Files are read back by
-// python3-dbfread and expect_next_month.py.
+// once the workshop number, year and month are typed (a month that is none is refused), and a
+// worker then added is booked; a started header row is not lost unasked when the window closes; the
+// toolbar's new-list and next-month actions (and their shortcuts) write a list through their
+// dialogs, refuse a folder that holds a list, open the new list and say what came over. Files are
+// read back by python3-dbfread and expect_next_month.py.
 #include "window_test_support.h"
 
 #include "dataset/data_set.h"
@@ -161,6 +161,17 @@ TEST_F(WindowStart, TheEmptyTemplateIsFilledInThePanelThenTakesAWorker) {
     reactivate(win.window());
 
     fillHeader(header, "DSK_YY", u("۱۴۰۴"));
+    // A month that is none is said and not kept; the row waits.
+    boxes.expect("OK");
+    fillHeader(header, "DSK_MM", u("13"));
+    seen = boxes.takeSeen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].message, shown("ماه ليست 13 است؛ ماه بايد از 1 تا 12 باشد"));
+    EXPECT_EQ(headerTable.state(), dsInsert);
+    EXPECT_EQ(readStoredList(folder.folder(), "dskkar00.dbf", "dskwor00.dbf")["header"].size(), 0u);
+    reactivate(win.window());
+    pressKey(Qt::Key_Escape);  // drops what the cell still shows; the started row stays
+    EXPECT_EQ(headerTable.state(), dsInsert);
     fillHeader(header, "DSK_MM", u("8"));
     EXPECT_EQ(headerTable.state(), dsBrowse);
     Json stored = readStoredList(folder.folder(), "dskkar00.dbf", "dskwor00.dbf");

@@ -9,6 +9,12 @@
 
 namespace editor {
 
+namespace {
+
+constexpr std::string_view kMonthField = "DSK_MM";
+
+}  // namespace
+
 void ListDocument::attachHeaderEvents(dataset::DbfTable& table) {
     table.afterInsert = [this](dataset::DataSet& sender) { DSKKAR1AfterInsert(sender); };
     table.beforePost = [this](dataset::DataSet& sender) { DSKKAR1BeforePost(sender); };
@@ -48,6 +54,15 @@ void ListDocument::DSKKAR1BeforePost(dataset::DataSet& table) {
 void ListDocument::dsDSKKARDataChange(dataset::DataSource& sender, dataset::Field* field) {
     dataset::DataSet* header = sender.dataSet();
     if (field == nullptr || header == nullptr || header->state() != dataset::dsInsert) return;
+    // Every worker copies the month the row starts with: one that is no month is emptied again.
+    if (field->fieldName() == kMonthField && !field->isNull()) {
+        try {
+            requireListMonth(field->asLargeInt());
+        } catch (const WorkshopDetailsRefused&) {
+            field->clear();
+            throw;
+        }
+    }
     if (headerNeeds(header).empty()) header->post();
 }
 

@@ -60,6 +60,11 @@ std::string textDoesNotFit(std::string_view label, int width) {
     return "«" + std::string(label) + "» جا نمي شود؛ اين ستون " + std::to_string(width) + " نويسه دارد";
 }
 
+void requireListMonth(std::int64_t month) {
+    if (month < 1 || month > kMonthsPerYear)
+        throw WorkshopDetailsRefused(makeFinding(FindingKind::ListMonthInvalid, {}, {}, {std::to_string(month)}).message);
+}
+
 const FieldValues& startingHeaderValues() {
     static const FieldValues values = [] {
         FieldValues v;
@@ -79,10 +84,7 @@ FieldValues newListHeader(const WorkshopDetails& details) {
     FieldValues header = startingHeaderValues();
     putText(header, "DSK_ID", details.workshopId, false);
     if (!header.contains("DSK_ID")) throw WorkshopDetailsRefused(std::string(kWorkshopIdMissing));
-    if (details.month < 1 || details.month > kMonthsPerYear) {
-        throw WorkshopDetailsRefused(
-            makeFinding(FindingKind::ListMonthInvalid, {}, {}, {std::to_string(details.month)}).message);
-    }
+    requireListMonth(details.month);
     header["DSK_YY"] = std::int64_t{storedYear(details.year)};
     header["DSK_MM"] = std::int64_t{details.month};
     putText(header, "DSK_NAME", details.name, true);

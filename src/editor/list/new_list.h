@@ -5,6 +5,7 @@
 // the template's empty header in the window.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ inline constexpr std::string_view kWorkshopIdMissing = "شماره كارگاه 
 inline constexpr std::string_view kYearInvalid = "سال %1 سال درستي براي ليست نيست؛ سال را چهار رقمي بدهيد، مانند 1404";
 // A text longer than its column: "«نام كارگاه» جا نمي شود؛ اين ستون 30 نويسه دارد".
 std::string textDoesNotFit(std::string_view label, int width);
+
+// A list month as given: raises WorkshopDetailsRefused ("ماه ليست 13 است؛ ...") outside 1 to 12.
+void requireListMonth(std::int64_t month);
 
 // The values of a header row the editor starts, before the clerk's own: the month's first list
 // (01); no workers, so a count and totals of 0; the premium rate of 30 under which the

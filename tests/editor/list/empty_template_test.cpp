@@ -1,8 +1,9 @@
 // The insurer's empty template opened by the list document: no worker is added while the header
-// lacks its workshop number, year and month (the refusal names what is missing); the header row
-// the clerk starts is written, with a new list's counts and totals, the moment it holds the three,
-// and not before; then a worker is added and booked, and python3-dbfread and the list check read
-// the pair as a sound list. A started row that is left is taken back and never written.
+// lacks its workshop number, year and month (the refusal names what is missing); the header row the
+// clerk starts is written, with a new list's counts and totals, the moment it holds the three, and
+// not before (a month that is none is refused as it is typed); then a worker is added and booked,
+// and python3-dbfread and the list check read the pair as a sound list. A started row that is left
+// is taken back and never written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,6 +103,40 @@ TEST_F(EmptyTemplateTest, AStartedHeaderRowThatIsLeftIsNeverWritten) {
     EXPECT_TRUE(header.isEmpty());
     document.closeListTables();
     EXPECT_EQ(checkTotalsIndependently(folder.folder(), 0, "dskkar00.dbf", "dskwor00.dbf").rfind("header rows: 0", 0), 0u);
+}
+
+// A month that is none is refused as it is typed and emptied again; the row waits for one that is.
+TEST_F(EmptyTemplateTest, TheRowStartsOnlyWithAMonthOfTheYear) {
+    dataset::DataSet& header = *document.headerTable();
+    header.edit();
+    header.fieldByName("DSK_ID").setText("4455667788");
+    header.fieldByName("DSK_YY").setText("1404");
+    struct Case {
+        const char* typed;
+        const char* refusal;  // "" when the month is taken
+    };
+    const Case cases[] = {
+        {"13", "ماه ليست 13 است؛ ماه بايد از 1 تا 12 باشد"},
+        {"0", "ماه ليست 0 است؛ ماه بايد از 1 تا 12 باشد"},
+        {"-2", "ماه ليست -2 است؛ ماه بايد از 1 تا 12 باشد"},
+        {"12", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string refusal;
+        try {
+            header.fieldByName("DSK_MM").setText(c.typed);
+        } catch (const std::runtime_error& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(document.headerRowPending(), !refusal.empty());
+        if (!refusal.empty()) {
+            EXPECT_TRUE(header.fieldByName("DSK_MM").isNull());
+            EXPECT_EQ(checkTotalsIndependently(folder.folder(), 0, "dskkar00.dbf", "dskwor00.dbf").rfind("header rows: 0", 0), 0u);
+        }
+    }
+    EXPECT_EQ(readStoredValue(headerFile(), 0, "DSK_MM"), "12");
 }
 
 // A header that has its row but not the workshop number keeps workers out as well.

@@ -7,13 +7,13 @@ set -euo pipefail
 run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev qt6-translations-l10n
-  nlohmann-json3-dev
+  nlohmann-json3-dev libxlsxwriter-dev
   fonts-dejavu-core fonts-noto-core
 )
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-dbfread python3-dbf gdal-bin shapelib libdbd-xbase-perl libxbase64-dev
+  python3 python3-dbfread python3-dbf python3-openpyxl poppler-utils gdal-bin shapelib libdbd-xbase-perl libxbase64-dev
   xvfb xdotool x11-apps imagemagick time strace
 )
 

@@ -1,6 +1,6 @@
 // Fuzz target: what a date field stores for any typed text. It never raises; what it stores is
-// the typed text when that is blank, else eight digits that the calendar reads as a date and
-// that store as themselves.
+// the typed text when that is blank, else eight digits that the calendar reads as a date (or the
+// eight zeros of no date) and that store as themselves.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stored->size() != 8) __builtin_trap();
     for (char c : *stored)
         if (c < '0' || c > '9') __builtin_trap();
-    if (!editor::isPersianDateText(*stored)) __builtin_trap();
+    if (!editor::isPersianDateText(*stored) && !editor::isNoDateText(*stored)) __builtin_trap();
     if (editor::typedDateText(*stored) != stored) __builtin_trap();
     return 0;
 }

@@ -301,4 +301,21 @@ std::string unicodeToIranSystem(std::string_view text)
     return out.take();
 }
 
+std::optional<char32_t> firstCharacterOutsideIranSystem(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Unit unit = readUtf8(text, pos);
+        pos += unit.length;
+        if (!unit.valid) return U'\uFFFD';
+        if (unit.code == U'\r' || unit.code == U'\n') continue;
+        const char32_t folded = foldCharacter(unit.code);
+        if (folded == kRemoved) continue;
+        // Held when the glyph it is stored as reads back as the character itself.
+        std::string alone;
+        appendUtf8(alone, folded);
+        if (iranSystemToUnicode(unicodeToIranSystem(alone)) != alone) return unit.code;
+    }
+    return std::nullopt;
+}
+
 }  // namespace codecs

@@ -1,4 +1,5 @@
-// Persian and Arabic-Indic digits folded to ASCII digits, one code point or a UTF-8 text.
+// Persian and Arabic-Indic digits folded to ASCII digits, one code point or a UTF-8 text, and
+// ASCII digits written as Persian ones.
 #include "codecs/persian_digits.h"
 
 #include "codecs/utf8.h"
@@ -22,6 +23,17 @@ std::string foldPersianDigits(std::string_view utf8)
         if (unit.valid && folded != unit.code) out += static_cast<char>(folded);
         else out.append(utf8.substr(pos, unit.length));
         pos += unit.length;
+    }
+    return out;
+}
+
+std::string toPersianDigits(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    for (const char c : utf8) {
+        if (c >= '0' && c <= '9') appendUtf8(out, U'\u06F0' + static_cast<char32_t>(c - '0'));
+        else out += c;
     }
     return out;
 }

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+using codecs::firstCharacterOutsideIranSystem;
 using codecs::iranSystemToUnicode;
 using codecs::unicodeToIranSystem;
 
@@ -207,6 +209,31 @@ TEST(IranSystemEncode, GeneratedSingleLineTextsReadBackUnchanged)
         if (pick(8) == 0) text = "  " + text + " ";
         ASSERT_EQ(iranSystemToUnicode(unicodeToIranSystem(text)), text) << text;
     }
+}
+
+// What a clerk may paste into a name: Persian letters (those the encoder folds too), digits of
+// either kind, Latin, punctuation and line breaks are held; a character that would be stored as a
+// glyph of another letter, or lost, is named.
+TEST(IranSystemEncode, TextTheCharacterSetCannotHoldIsNamed)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<char32_t> outside;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {"محمد رضا", std::nullopt},
+        {"\u06A9\u06CC\u0648\u0627\u0646", std::nullopt},       // keheh and Farsi yeh fold to kaf and yeh
+        {"\u0623\u062D\u0645\u062F", std::nullopt},             // alef with hamza folds to alef
+        {"\u06F1\u06F4\u06F0\u06F3/05 (A-b), \u061F", std::nullopt},
+        {"گل\u200Cپري\r\nژاله\u064E", std::nullopt},           // ZWNJ, a line break, a fatha left out
+        {"Jos\u00E9", U'\u00E9'},                                // é: code page 1256 has it, Iran System not
+        {"\u0641\u0627\u0637\u0645\u0629", U'\u0629'},         // teh marbuta
+        {"علي \U0001F600", U'\U0001F600'},
+        {"\u0416\u0443\u043A", U'\u0416'},
+        {"ab\xFF" "cd", U'\uFFFD'},                                // a malformed byte
+    };
+    for (const Case& c : cases) EXPECT_EQ(firstCharacterOutsideIranSystem(c.text), c.outside) << c.text;
 }
 
 }  // namespace

@@ -36,4 +36,19 @@ TEST(PersianDigits, TextKeepsEverythingButTheDigits)
     for (const Case& c : cases) EXPECT_EQ(foldPersianDigits(c.typed), c.folded) << c.typed;
 }
 
+TEST(PersianDigits, PrintedDigitsFoldBackToTheNumber)
+{
+    struct Case { std::string_view ascii; std::string_view persian; };
+    const Case cases[] = {
+        {"", ""},
+        {"0123456789", "\u06F0\u06F1\u06F2\u06F3\u06F4\u06F5\u06F6\u06F7\u06F8\u06F9"},
+        {"-15,000", "-\u06F1\u06F5,\u06F0\u06F0\u06F0"},
+        {"صفحه 2 از 10", "صفحه \u06F2 از \u06F1\u06F0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(toPersianDigits(c.ascii), c.persian) << c.ascii;
+        EXPECT_EQ(foldPersianDigits(toPersianDigits(c.ascii)), c.ascii);
+    }
+}
+
 }  // namespace

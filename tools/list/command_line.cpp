@@ -27,6 +27,17 @@ const std::vector<ListCommand>& listCommands() {
          "next month's list from LIST into FOLDER: the same columns, every worker who did not leave with a full "
          "month's days, totals from the carried rows; LIST is not changed. Exit code 1 when refused",
          {}, runNextMonth, {}, {"LIST", "FOLDER"}},
+        {"export", "LIST OUT.csv|OUT.xlsx",
+         "the workers as a spreadsheet: CSV (UTF-8, Persian titles) or XLSX (the header on a second sheet)", {},
+         runExport, {}, {"LIST", "OUT.csv|OUT.xlsx"}},
+        {"import", "LIST ROWS.csv",
+         "adds the rows of a CSV file as workers, each through the row rules. Exit code 1 when some are refused "
+         "(listed on standard error)",
+         {}, runImport, {}, {"LIST", "ROWS.csv"}},
+#ifdef TARNWELL_LIST_PDF
+        {"pdf", "LIST OUT.pdf", "the list as the printed form, A4 landscape, without a display", {}, runPdf, {},
+         {"LIST", "OUT.pdf"}},
+#endif
     };
     return commands;
 }

@@ -71,6 +71,9 @@ int runCheck(const Invocation& invocation);
 int runRecount(const Invocation& invocation);
 int runNew(const Invocation& invocation);
 int runNextMonth(const Invocation& invocation);
+int runExport(const Invocation& invocation);
+int runImport(const Invocation& invocation);
+int runPdf(const Invocation& invocation);
 
 // Standard output; raises ToolFailure when it cannot be written (a closed pipe, a full disk).
 void writeOutput(std::string_view text);

@@ -90,6 +90,8 @@ public:
 
     // --- the text hooks of every Iran System field of the four tables
     void DSKWOR1DSW_IDGetText(dataset::Field& sender, std::string& text, bool displayText);
+    // Text with a character Iran System cannot hold is refused with the clerk's message naming
+    // the field, which keeps its value.
     void DSKWOR1DSW_IDSetText(dataset::Field& sender, const std::string& text);
     // Input hook of the date fields: the typed text is taken whole, before the field's width of
     // eight can cut "1399/01/15"; text that is no date empties the field and fails as the date

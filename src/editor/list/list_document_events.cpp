@@ -222,13 +222,11 @@ void ListDocument::DSKWOR1DSW_IDSetText(dataset::Field& sender, const std::strin
         sender.setAsString("");
         return;
     }
-    std::string stored;
-    try {
-        stored = codecs::unicodeToIranSystem(text);
-    } catch (...) {
-        stored.clear();
-    }
-    sender.setAsString(stored);
+    // A character the set has no glyph for would be stored as another letter or lost, and a name
+    // emptied or changed unseen: the text is refused naming the field, which keeps its value.
+    if (const std::optional<char32_t> outside = codecs::firstCharacterOutsideIranSystem(text))
+        throw RowRuleError(characterNotHeld(*outside, sender.displayLabel()));
+    sender.setAsString(codecs::unicodeToIranSystem(text));
 }
 
 void ListDocument::numberFieldSetText(dataset::Field& sender, const std::string& text) {

@@ -31,6 +31,7 @@ enum GridFlag : unsigned {
     kFrozen = 1,               // worker grid: stays in place when scrolling sideways
     kReadOnlyCell = 2,         // worker grid: shown on a button-face background, not editable
     kRightJustifiedLabel = 4,  // header grid: the row label is right-justified
+    kSummed = 8,               // worker grid: days or an amount, added up by a sheet's totals line
 };
 
 // Worker grid: column number from the first; header grid: row number from the top. Fields of one

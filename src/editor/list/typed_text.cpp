@@ -17,6 +17,7 @@ void setTypedText(dataset::Field& field, const std::string& typed) {
 std::optional<std::string> typedDateText(std::string_view typed) {
     const std::string text = codecs::foldPersianDigits(typed);
     if (trimBlanks(text).empty()) return text;
+    if (isNoDateText(text)) return calendar::reformatPersianDate(kStoredDatePattern, std::string());
     if (!isPersianDateText(text)) return std::nullopt;
     std::string stored = calendar::reformatPersianDate(kStoredDatePattern, text);
     // A year typed with three digits ("099") stores as "0099…", which reads back through the

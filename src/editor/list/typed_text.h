@@ -19,7 +19,8 @@ namespace editor {
 void setTypedText(dataset::Field& field, const std::string& typed);
 
 // What a date field stores for the typed text: a date the calendar accepts as its eight digits
-// yyyyMMdd, blank text as typed; nothing for text that is no date. Never raises.
+// yyyyMMdd, blank text as typed, the stored form of no date ("0000/00/00" too) as such; nothing
+// for text that is no date. Never raises.
 std::optional<std::string> typedDateText(std::string_view typed);
 
 // How a stored date is shown to the clerk: eight digits yyyyMMdd as yyyy/MM/dd; any other text

@@ -8,6 +8,7 @@
 
 #include "calendar/persian_date.h"
 #include "codecs/national_code.h"
+#include "codecs/utf8.h"
 #include "dataset/data_set.h"
 
 namespace editor {
@@ -57,12 +58,27 @@ std::string totalBelowInsurable(std::string_view totalLabel, std::string_view in
     return "«" + std::string(totalLabel) + "» نمي تواند از «" + std::string(insurableLabel) + "» كمتر باشد";
 }
 
+std::string characterNotHeld(char32_t character, std::string_view label) {
+    std::string shown;
+    codecs::appendUtf8(shown, character);
+    return "حرف «" + shown + "» در «" + std::string(label) + "» با ايران سيستم نوشته نمي شود";
+}
+
 bool isPersianDateText(std::string_view text) {
     try {
         return calendar::tryStrToPersianDate(text);
     } catch (const calendar::ConversionError&) {
         return false;
     }
+}
+
+bool isNoDateText(std::string_view text) {
+    int zeros = 0;
+    for (const char c : trimBlanks(text)) {
+        if (c == '0') ++zeros;
+        else if (c != '/') return false;
+    }
+    return zeros == 8;
 }
 
 std::string_view trimBlanks(std::string_view text) {
@@ -90,12 +106,13 @@ void applySexRule(dataset::Field& field) {
 
 void applyDateRule(dataset::Field& field) {
     const std::string text = field.text();
-    if (!trimBlanks(text).empty() && !isPersianDateText(text)) {
+    const bool noDate = trimBlanks(text).empty() || isNoDateText(text);
+    if (!noDate && !isPersianDateText(text)) {
         field.clear();
         throw RowRuleError(std::string(kInvalidDate));
     }
     // An empty text is no date either: it is stored as the eight zero digits of "no date".
-    field.setAsString(calendar::reformatPersianDate(kStoredDatePattern, text));
+    field.setAsString(calendar::reformatPersianDate(kStoredDatePattern, noDate ? std::string() : text));
 }
 
 }  // namespace editor

@@ -39,6 +39,8 @@ std::string valueDoesNotFit(std::string_view label, std::int64_t value, int widt
 std::string amountOutOfRange(std::string_view label);
 // A total typed below the insurable total it includes.
 std::string totalBelowInsurable(std::string_view totalLabel, std::string_view insurableLabel);
+// Text for an Iran System field with a character the character set has no glyph for.
+std::string characterNotHeld(char32_t character, std::string_view label);
 
 // How a date field stores its date.
 inline constexpr std::string_view kStoredDatePattern = "yyyyMMdd";
@@ -46,6 +48,10 @@ inline constexpr std::string_view kStoredDatePattern = "yyyyMMdd";
 // Whether the calendar takes the text as a date. A short text that the calendar must read as a
 // year and cannot ("ab") is no date either: it must not slip into the row as typed.
 bool isPersianDateText(std::string_view text);
+
+// Whether the text is the stored form of no date, eight zero digits (separators between them as
+// the grid shows it, "0000/00/00", allowed): what the date rule stores for a blank date.
+bool isNoDateText(std::string_view text);
 
 // The text with blanks and control characters removed from both ends.
 std::string_view trimBlanks(std::string_view text);

@@ -80,6 +80,12 @@ std::string readStoredValue(const std::string& path, int row, const std::string&
     return run(kPython + quoted(kChecker) + " value " + quoted(path) + " " + std::to_string(row) + " " + quoted(field));
 }
 
+std::string runPythonScript(const std::string& script, const std::vector<std::string>& arguments) {
+    std::string command = kPython + quoted(std::string(TARNWELL_SOURCE_DIR) + "/tests/" + script);
+    for (const std::string& argument : arguments) command += " " + quoted(argument);
+    return run(command);
+}
+
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

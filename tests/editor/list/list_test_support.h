@@ -58,6 +58,10 @@ std::string storedColumns(const std::string& path);
 // row counts from 0 among the live rows.
 std::string readStoredValue(const std::string& path, int row, const std::string& field);
 
+// What one of the tests' Python scripts (run with Debian's python3) printed; script is a path
+// under tests/ ("editor/read_list_files.py").
+std::string runPythonScript(const std::string& script, const std::vector<std::string>& arguments);
+
 // The file's bytes.
 std::string fileBytes(const std::string& path);
 

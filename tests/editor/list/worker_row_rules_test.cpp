@@ -286,6 +286,9 @@ TEST_F(WorkerRowRules, DatesAreStoredAsEightDigits) {
         {"1399/13/01", nullptr},    {"hello", nullptr},         {"", "00000000"},
         {"   ", "00000000"},        {"ab", nullptr},            {"1399/05/01/", "13990501"},
         {"099 / 5/1", nullptr},  // would store 00990501, which reads back as 1399
+        // No date as the field stores it and as the grid shows it, taken back as such.
+        {"00000000", "00000000"},   {"0000/00/00", "00000000"}, {"۰۰۰۰/۰۰/۰۰", "00000000"},
+        {"0000/00/01", nullptr},
     };
     openList(document, folder, generateSampleList({.workers = 1}));
     for (const char* name : {"DSW_SDATE", "DSW_EDATE", "DSW_IDATE", "DSW_BDATE"}) {
@@ -420,6 +423,19 @@ TEST_F(WorkerRowRules, IranSystemFieldsShowAndTakeText) {
     EXPECT_EQ(place.text(), "تهران");
     place.setText("  ");
     EXPECT_TRUE(place.isNull());
+    // A character Iran System has no glyph for is refused, naming the field; nothing is stored
+    // in its place, neither a changed letter nor an emptied name.
+    dataset::Field& name = worker().fieldByName("DSW_FNAME");
+    const std::string storedName = name.asString();
+    for (const char* outside : {"Jos\u00E9", "\u0641\u0627\u0637\u0645\u0629"}) {
+        try {
+            name.setText(outside);
+            ADD_FAILURE() << outside << " taken as " << name.displayText();
+        } catch (const RowRuleError& e) {
+            EXPECT_NE(std::string(e.what()).find("«نام»"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(name.asString(), storedName);
+    }
     // Fields outside the Iran System set show their bytes in code page 1256.
     worker().fieldByName("DSW_IDNO").setText("12");
     EXPECT_EQ(worker().fieldByName("DSW_IDNO").asString(), "12");

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "editor/list/list_check.h"
+#include "editor/list/list_export.h"
+#include "editor/list/worker_row_rules.h"
 #include "editor/list/list_recount.h"
 #include "list_test_support.h"
 #include "tool_test_support.h"
@@ -139,6 +141,11 @@ TEST(ListTool, CommandLinesAndListsItCannotUseEndWithExitCodeTwo) {
         {{"next-month", list}, "next-month needs a FOLDER"},
         {{"next-month", list, lonely.file("a"), lonely.file("b")}, "only one FOLDER"},
         {{"next-month", folder.file("DSKWOR99.DBF"), lonely.file("next")}, "فايل وجود ندارد"},
+        {{"export", list}, "export needs a OUT.csv|OUT.xlsx"},
+        {{"export", list, folder.file("out.ods")}, "out.ods"},
+        {{"export", list, folder.file("a.csv"), folder.file("b.csv")}, "only one OUT.csv|OUT.xlsx"},
+        {{"import", list}, "import needs a ROWS.csv"},
+        {{"import", list, folder.file("no-rows.csv")}, "no-rows.csv"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -151,6 +158,8 @@ TEST(ListTool, CommandLinesAndListsItCannotUseEndWithExitCodeTwo) {
     EXPECT_NE(help.out.find("tarnwell-list check LIST [--json]"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("tarnwell-list recount LIST"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("tarnwell-list next-month LIST FOLDER"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("tarnwell-list export LIST OUT.csv|OUT.xlsx"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("tarnwell-list import LIST ROWS.csv"), std::string::npos) << help.out;
     // Nothing was written by the command lines it did not take.
     EXPECT_FALSE(std::filesystem::exists(lonely.file("new")));
     EXPECT_FALSE(std::filesystem::exists(lonely.file("next")));
@@ -194,6 +203,48 @@ TEST(ListTool, NewAndNextMonthWriteTheListsOrAreRefusedWithExitCodeOne) {
     EXPECT_EQ(dbftool_test::readFile(esfand.file("DSKKAR00.DBF")), headerBefore);
     EXPECT_TRUE(failedWith(runList({"next-month", esfand.file("DSKKAR00.DBF"), next}), 1,
                            "در اين پوشه از پيش فايل ليست هست", "tarnwell-list"));
+}
+
+// export writes what the list core writes; import takes an exported list back into an empty copy
+// of it, and names the rows it refuses on standard error with exit code 1.
+TEST(ListTool, ExportAndImportCarryAListOverAndNameRefusedRows) {
+    TempFolder folder;
+    editor::ListContents list = editor::generateSampleList({.workers = 4, .seed = 12});
+    editor::setHeaderTotals(list);
+    write(folder, list);
+    for (const char* name : {"list.csv", "list.xlsx"}) {
+        EXPECT_TRUE(succeeded(runList({"export", folder.file("DSKWOR00.DBF"), folder.file(name)}))) << name;
+        const std::string core = folder.file(std::string("core-") + name);
+        editor::exportList({folder.file("DSKKAR00.DBF"), folder.file("DSKWOR00.DBF")}, editor::ListLayout::Layout1, core);
+        if (std::string(name) == "list.csv") EXPECT_EQ(dbftool_test::readFile(folder.file(name)), dbftool_test::readFile(core));
+        else EXPECT_GT(dbftool_test::readFile(folder.file(name)).size(), 1000u);
+    }
+    EXPECT_TRUE(failedWith(runList({"export", folder.file("DSKWOR00.DBF"), folder.file("gone/list.csv")}), 1,
+                           "gone/list.csv", "tarnwell-list"));
+
+    TempFolder copy;
+    editor::ListContents empty = list;
+    empty.workers.clear();
+    editor::setHeaderTotals(empty);
+    write(copy, empty);
+    std::string rows = dbftool_test::readFile(folder.file("list.csv"));
+    const ProcessResult taken = runList({"import", copy.file("DSKKAR00.DBF"), folder.file("list.csv")});
+    EXPECT_TRUE(succeeded(taken)) << taken.err;
+    EXPECT_EQ(taken.out, "4 workers added, 0 rows refused\n");
+    EXPECT_EQ(dbftool_test::readFile(copy.file("DSKWOR00.DBF")).substr(32),
+              dbftool_test::readFile(folder.file("DSKWOR00.DBF")).substr(32))
+        << "the same records, the header's date of last change apart";
+    EXPECT_EQ(editor::test::checkTotalsIndependently(copy.folder()), "consistent");
+
+    // The second worker's national code spoilt: that row alone is refused.
+    const std::size_t second = rows.find("\r\n", rows.find("\r\n") + 2) + 2;
+    rows.replace(second + 9, 1, rows[second + 9] == '1' ? "2" : "1");
+    dbftool_test::writeFile(folder.file("spoilt.csv"), rows);
+    const ProcessResult refused = runList({"import", copy.file("DSKKAR00.DBF"), folder.file("spoilt.csv")});
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
+    EXPECT_EQ(refused.out, "3 workers added, 1 rows refused\n");
+    EXPECT_EQ(refused.err, "spoilt.csv:3: كد ملي: " + std::string(editor::kInvalidNationalCode) + "\n");
+    EXPECT_EQ(editor::test::checkTotalsIndependently(copy.folder()), "consistent");
 }
 
 TEST(ListTool, RecountWritesTheHeaderUnlessAnotherProgramHoldsIt) {

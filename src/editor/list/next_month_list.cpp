@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "calendar/persian_date.h"
 #include "dbf/dbf_file.h"
@@ -110,6 +112,12 @@ public:
     // The column of that name in both tables, -1 when there is none.
     int column(std::string_view name) const { return m_source.column(name); }
     int integerRoom(int column) const { return roomForDigits(m_file.fieldDefs()[column]); }
+    std::size_t recordSize() const { return static_cast<std::size_t>(m_file.recordSize()); }
+    // Where a column's bytes lie in a record image.
+    std::pair<std::size_t, std::size_t> span(int column) const {
+        const dbf::DbfFieldDef& def = m_file.fieldDefs()[column];
+        return {static_cast<std::size_t>(def.offset()), static_cast<std::size_t>(def.size())};
+    }
 
     void putText(std::string& image, int column, std::string_view bytes) const {
         if (column < 0) return;
@@ -168,23 +176,79 @@ bool leftBy(std::string_view endDate, int yearMonth) {
     return key / 100 <= yearMonth;
 }
 
+// The columns of a worker row the carrying reads and writes, found once (-1 for one the list does
+// not have).
+struct AmountColumns {
+    explicit AmountColumns(const ListTableReader& rows)
+        : days(rows.column(kDays)),
+          dailyWage(rows.column("DSW_ROOZ")),
+          seniority(rows.column(kSeniorityField)),
+          monthly(rows.column("DSW_MAH")),
+          benefits(rows.column("DSW_MAZ")),
+          insurable(rows.column(kInsurableField)),
+          total(rows.column("DSW_TOTL")),
+          insuredShare(rows.column("DSW_BIME")),
+          employerShare(rows.column(kEmployerShareField)) {}
+    int days, dailyWage, seniority, monthly, benefits, insurable, total, insuredShare, employerShare;
+};
+
 // A worker carried into the new month: a full month's days, the amounts a new row derives from
 // its daily wage and seniority base, its benefits and non-insurable part kept.
 struct CarriedAmounts {
     std::int64_t days, monthly, insurable, total, insuredShare, employerShare;
 };
 
-CarriedAmounts carriedAmounts(const ListTableReader& row, int days) {
-    const auto amount = [&row](std::string_view field) { return row.number(row.column(field)).valueOrZero(); };
+CarriedAmounts carriedAmounts(const ListTableReader& row, const AmountColumns& columns, int days) {
+    const auto amount = [&row](int column) { return row.number(column).valueOrZero(); };
     CarriedAmounts a{};
     a.days = days;
-    a.monthly = checkedMul(checkedAdd(amount("DSW_ROOZ"), amount(kSeniorityField)), days);
-    a.insurable = checkedAdd(a.monthly, amount("DSW_MAZ"));
-    const std::int64_t nonInsurable = std::max<std::int64_t>(0, checkedSub(amount("DSW_TOTL"), amount(kInsurableField)));
+    a.monthly = checkedMul(checkedAdd(amount(columns.dailyWage), amount(columns.seniority)), days);
+    a.insurable = checkedAdd(a.monthly, amount(columns.benefits));
+    const std::int64_t nonInsurable =
+        std::max<std::int64_t>(0, checkedSub(amount(columns.total), amount(columns.insurable)));
     a.total = checkedAdd(a.insurable, nonInsurable);
     a.insuredShare = roundedRatio(a.insurable, kInsuredSharePercent, 100);
     a.employerShare = roundedRatio(a.insurable, kEmployerSharePercent, 100);
     return a;
+}
+
+// Bytes written at a place of a record image.
+struct PlacedBytes {
+    std::size_t offset;
+    std::string bytes;
+};
+
+// What every carried row takes alike, worked out once: the workshop, year, month and list number
+// of the new header, and blank start and end dates.
+std::vector<PlacedBytes> sameForEveryRow(const CopiedTable& rows, const ListTableReader& headerRow,
+                                         StoredListMonth month) {
+    std::string scratch(rows.recordSize(), ' ');
+    std::vector<int> written;
+    for (const CopiedFromHeader& copy : kCopiedFromHeader) {
+        const int column = rows.column(copy.rowField);
+        if (column < 0) continue;
+        if (copy.headerField == kYearField) {
+            // A year column narrower than the header's keeps the year in its own digits.
+            rows.putNumber(scratch, column, storedListYear(month.year, rows.integerRoom(column)));
+        } else if (copy.headerField == kMonthField) {
+            rows.putNumber(scratch, column, month.month);
+        } else {
+            rows.putFromHeader(scratch, column, headerRow, headerRow.column(copy.headerField));
+        }
+        written.push_back(column);
+    }
+    for (std::string_view date : kBlankedDates) {
+        const int column = rows.column(date);
+        if (column < 0) continue;
+        rows.putText(scratch, column, {});
+        written.push_back(column);
+    }
+    std::vector<PlacedBytes> placed;
+    for (const int column : written) {
+        const auto [offset, size] = rows.span(column);
+        placed.push_back({offset, scratch.substr(offset, size)});
+    }
+    return placed;
 }
 
 }  // namespace
@@ -226,39 +290,30 @@ NextMonthList writeNextMonthList(const ListFiles& source, const std::string& fol
     {
         CopiedTable rows(workers, made.files.workerPath);
         const int endDate = workers.column(kEndDate);
+        const AmountColumns columns(workers);
+        const std::vector<PlacedBytes> alike = sameForEveryRow(rows, headerRow, made.month);
+        std::string image;
         for (int recNo = 1; recNo <= workers.recordCount(); ++recNo) {
             if (!workers.read(recNo)) continue;
             if (leftBy(workers.text(endDate), oldYearMonth)) {
                 ++made.leftOut;
                 continue;
             }
-            std::string image(workers.record());
-            for (const CopiedFromHeader& copy : kCopiedFromHeader) {
-                const int column = rows.column(copy.rowField);
-                if (column < 0) continue;
-                if (copy.headerField == kYearField) {
-                    // A year column narrower than the header's keeps the year in its own digits.
-                    rows.putNumber(image, column, storedListYear(made.month.year, rows.integerRoom(column)));
-                } else if (copy.headerField == kMonthField) {
-                    rows.putNumber(image, column, made.month.month);
-                } else {
-                    rows.putFromHeader(image, column, headerRow, headerRow.column(copy.headerField));
-                }
-            }
-            for (std::string_view date : kBlankedDates) rows.putText(image, rows.column(date), {});
-            if (workers.number(workers.column(kDays)).valueOrZero() < oldLength) ++made.partMonth;
+            image.assign(workers.record());
+            for (const PlacedBytes& placed : alike) image.replace(placed.offset, placed.bytes.size(), placed.bytes);
+            if (workers.number(columns.days).valueOrZero() < oldLength) ++made.partMonth;
             CarriedAmounts a{};
             try {
-                a = carriedAmounts(workers, newLength);
+                a = carriedAmounts(workers, columns, newLength);
             } catch (const ArithmeticOverflow&) {
                 throw NextMonthRefused(fillIn(kAmountOutOfRange, fieldLabel("DSW_MASH"), std::to_string(recNo)));
             }
-            rows.putNumber(image, rows.column(kDays), a.days);
-            rows.putNumber(image, rows.column("DSW_MAH"), a.monthly);
-            rows.putNumber(image, rows.column(kInsurableField), a.insurable);
-            rows.putNumber(image, rows.column("DSW_TOTL"), a.total);
-            rows.putNumber(image, rows.column("DSW_BIME"), a.insuredShare);
-            rows.putNumber(image, rows.column(kEmployerShareField), a.employerShare);
+            rows.putNumber(image, columns.days, a.days);
+            rows.putNumber(image, columns.monthly, a.monthly);
+            rows.putNumber(image, columns.insurable, a.insurable);
+            rows.putNumber(image, columns.total, a.total);
+            rows.putNumber(image, columns.insuredShare, a.insuredShare);
+            rows.putNumber(image, columns.employerShare, a.employerShare);
             rows.append(image);
             ++made.carried;
         }
@@ -291,14 +346,17 @@ NextMonthList writeNextMonthList(const ListFiles& source, const std::string& fol
 }
 
 std::string nextMonthNote(const NextMonthList& list) {
-    std::string note = "ليست " + std::string(persianMonthName(list.month.month)) + " " + std::to_string(list.fullYear) +
-                       " ساخته شد؛ كاركرد هر كارگر روزهاي ماه است، آن را و دستمزدها را در صورت نياز درست كنيد.";
-    note += "\n" + std::to_string(list.carried) + " كارگر از ليست ماه پيش آمد";
-    if (list.leftOut > 0) note += " و " + std::to_string(list.leftOut) + " كارگر كه ترك كار كرده بودند نيامد";
+    // Appended piece by piece: a literal added to a temporary string makes GCC warn falsely.
+    std::string note = "ليست ";
+    note.append(persianMonthName(list.month.month)).append(" ").append(std::to_string(list.fullYear));
+    note += " ساخته شد؛ كاركرد هر كارگر روزهاي ماه است، آن را و دستمزدها را در صورت نياز درست كنيد.";
+    note.append("\n").append(std::to_string(list.carried)).append(" كارگر از ليست ماه پيش آمد");
+    if (list.leftOut > 0)
+        note.append(" و ").append(std::to_string(list.leftOut)).append(" كارگر كه ترك كار كرده بودند نيامد");
     note += ".";
     if (list.partMonth > 0) {
-        note += "\nحق تاهل و مزاياي " + std::to_string(list.partMonth) +
-                " كارگر كه در ماه پيش بخشي از ماه را كار كرده بودند همان گونه كه بود آمد؛ آن ها را براي ماه كامل بازبيني كنيد.";
+        note.append("\nحق تاهل و مزاياي ").append(std::to_string(list.partMonth));
+        note += " كارگر كه در ماه پيش بخشي از ماه را كار كرده بودند همان گونه كه بود آمد؛ آن ها را براي ماه كامل بازبيني كنيد.";
     }
     if (list.month.month == 1)
         note += "\nماه تازه فروردين است: دستمزد روزانه و پايه سنوات شايد به ارقام سال تازه نياز داشته باشد.";

@@ -3,10 +3,12 @@
 // recount, read back by python3-dbfread and refused while another program holds the header.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "codecs/persian_digits.h"
 #include "editor/list/list_check.h"
 #include "editor/list/list_export.h"
 #include "editor/list/worker_row_rules.h"
@@ -146,6 +148,8 @@ TEST(ListTool, CommandLinesAndListsItCannotUseEndWithExitCodeTwo) {
         {{"export", list, folder.file("a.csv"), folder.file("b.csv")}, "only one OUT.csv|OUT.xlsx"},
         {{"import", list}, "import needs a ROWS.csv"},
         {{"import", list, folder.file("no-rows.csv")}, "no-rows.csv"},
+        {{"pdf", list}, "pdf needs a OUT.pdf"},
+        {{"pdf", folder.file("DSKWOR99.DBF"), folder.file("list.pdf")}, "فايل وجود ندارد"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -160,6 +164,7 @@ TEST(ListTool, CommandLinesAndListsItCannotUseEndWithExitCodeTwo) {
     EXPECT_NE(help.out.find("tarnwell-list next-month LIST FOLDER"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("tarnwell-list export LIST OUT.csv|OUT.xlsx"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("tarnwell-list import LIST ROWS.csv"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("tarnwell-list pdf LIST OUT.pdf"), std::string::npos) << help.out;
     // Nothing was written by the command lines it did not take.
     EXPECT_FALSE(std::filesystem::exists(lonely.file("new")));
     EXPECT_FALSE(std::filesystem::exists(lonely.file("next")));
@@ -245,6 +250,39 @@ TEST(ListTool, ExportAndImportCarryAListOverAndNameRefusedRows) {
     EXPECT_EQ(refused.out, "3 workers added, 1 rows refused\n");
     EXPECT_EQ(refused.err, "spoilt.csv:3: كد ملي: " + std::string(editor::kInvalidNationalCode) + "\n");
     EXPECT_EQ(editor::test::checkTotalsIndependently(copy.folder()), "consistent");
+}
+
+// pdf makes the printed form without a display, whatever platform the environment names: the pages
+// it reports are the pages poppler reads, the first holding the first worker's insurance number.
+TEST(ListTool, PdfWritesThePrintedFormWithoutADisplay) {
+    TempFolder folder;
+    editor::ListContents list = editor::generateSampleList({.workers = 40, .seed = 3});
+    editor::setHeaderTotals(list);
+    write(folder, list);
+    const std::string pdf = folder.file("list.pdf");
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    ::unsetenv("DISPLAY");
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const ProcessResult made = runList({"pdf", folder.file("DSKKAR00.DBF"), pdf});
+    const ProcessResult refused = runList({"pdf", folder.file("DSKKAR00.DBF"), folder.file("gone/list.pdf")});
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (display != nullptr) ::setenv("DISPLAY", savedDisplay.c_str(), 1);
+
+    EXPECT_TRUE(succeeded(made)) << made.err;
+    const ProcessResult info = dbftool_test::runProgram({"pdfinfo", pdf});
+    ASSERT_TRUE(succeeded(info)) << info.err;
+    const std::size_t pages = info.out.find("Pages:");
+    ASSERT_NE(pages, std::string::npos);
+    const std::string count = info.out.substr(pages + 6, info.out.find('\n', pages) - pages - 6);
+    EXPECT_EQ(made.out, std::to_string(std::stoi(count)) + " pages\n");
+    EXPECT_GT(std::stoi(count), 1);
+    const ProcessResult first = dbftool_test::runProgram({"pdftotext", "-f", "1", "-l", "1", pdf, "-"});
+    const std::string firstCode = codecs::toPersianDigits(std::get<std::string>(list.workers[0]["DSW_ID1"]));
+    EXPECT_NE(first.out.find(firstCode), std::string::npos) << first.out;
+
+    EXPECT_TRUE(failedWith(refused, 1, "gone/list.pdf", "tarnwell-list"));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("gone")));
 }
 
 TEST(ListTool, RecountWritesTheHeaderUnlessAnotherProgramHoldsIt) {

@@ -1,0 +1,69 @@
+// Drawing the printed form's cells.
+#include "printout/form_geometry.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <QTextOption>
+
+#include "dialogs/persian_font.h"
+
+namespace printout {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kPointsPerInch = 72.0;
+// Type sizes in points, and the inner margin of a cell in millimetres.
+constexpr double kTitlePoints = 12;
+constexpr double kLabelPoints = 6.5;
+constexpr double kCellPoints = 7.5;
+constexpr double kCellPadding = 0.8;
+constexpr double kRuleWidth = 0.2;
+
+QFont sizedFont(double points, double dotsPerInch, bool bold) {
+    QFont font = dialogs::withPersianFamilies(QFont(QStringLiteral("Tahoma")));
+    // In the device's own units, so that the size does not depend on the screen's resolution.
+    font.setPixelSize(static_cast<int>(points * dotsPerInch / kPointsPerInch + 0.5));
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+FormCanvas::FormCanvas(QPainter& painter, const QPaintDevice& device)
+    : m_painter(painter),
+      m_unitsPerMm(device.logicalDpiX() / kMmPerInch),
+      m_width(device.width()),
+      m_height(device.height()) {
+    const double dpi = device.logicalDpiX();
+    m_fonts[static_cast<int>(FormFont::Title)] = sizedFont(kTitlePoints, dpi, true);
+    m_fonts[static_cast<int>(FormFont::Label)] = sizedFont(kLabelPoints, dpi, false);
+    m_fonts[static_cast<int>(FormFont::Cell)] = sizedFont(kCellPoints, dpi, false);
+    m_fonts[static_cast<int>(FormFont::Bold)] = sizedFont(kCellPoints, dpi, true);
+    m_painter.setLayoutDirection(Qt::RightToLeft);
+    QPen pen(Qt::black);
+    pen.setWidthF(mm(kRuleWidth));
+    m_painter.setPen(pen);
+}
+
+const QFont& FormCanvas::font(FormFont which) const { return m_fonts[static_cast<int>(which)]; }
+
+void FormCanvas::frame(const QRectF& rect) { m_painter.drawRect(rect); }
+
+void FormCanvas::text(const QRectF& rect, const QString& text, Qt::Alignment alignment, FormFont which, bool ruled) {
+    if (ruled) frame(rect);
+    if (text.isEmpty()) return;
+    const double pad = mm(kCellPadding);
+    QTextOption option(alignment);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    m_painter.setFont(font(which));
+    m_painter.drawText(rect.adjusted(pad, 0, -pad, 0), text, option);
+}
+
+void FormCanvas::text(const QRectF& rect, std::string_view utf8, Qt::Alignment alignment, FormFont which, bool ruled) {
+    text(rect, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), alignment, which, ruled);
+}
+
+}  // namespace printout

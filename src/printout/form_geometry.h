@@ -1,0 +1,41 @@
+// The printed form's drawing surface: millimetres turned into the device's units, the form's
+// fonts, and right-to-left text in ruled cells. The page's printable area starts at (0, 0).
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <string_view>
+
+class QPainter;
+class QPaintDevice;
+
+namespace printout {
+
+enum class FormFont { Title, Label, Cell, Bold };
+
+class FormCanvas {
+public:
+    FormCanvas(QPainter& painter, const QPaintDevice& device);
+
+    // A length in millimetres, in the device's units.
+    double mm(double millimetres) const { return millimetres * m_unitsPerMm; }
+    double width() const { return m_width; }
+    double height() const { return m_height; }
+
+    // Text in a rectangle, right to left, wrapped at words where it must; framed when ruled.
+    void text(const QRectF& rect, const QString& text, Qt::Alignment alignment, FormFont font, bool ruled);
+    void text(const QRectF& rect, std::string_view utf8, Qt::Alignment alignment, FormFont font, bool ruled);
+    void frame(const QRectF& rect);
+
+private:
+    const QFont& font(FormFont which) const;
+
+    QPainter& m_painter;
+    double m_unitsPerMm;
+    double m_width;
+    double m_height;
+    QFont m_fonts[4];
+};
+
+}  // namespace printout

@@ -9,54 +9,34 @@
 
 #include <malloc.h>
 
-#include <filesystem>
 #include <string>
 
 #include "dbf/paged_file.h"
 #include "editor/list/list_check.h"
-#include "editor/list/list_generator.h"
 #include "support/bench_files.h"
+#include "template_list.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr int kWorkers = bench_support::kTemplateListWorkers;
 
-constexpr int kWorkers = 100'000;
-
-// The generated list, made once; both paths.
-const editor::ListFiles& listFiles() {
-    static const editor::ListFiles files = [] {
-        const fs::path folder = bench_support::benchFolder() / "check";
-        fs::create_directory(folder);
-        editor::writeSampleList(folder.string() + "/", {.columns = editor::ListColumns::Template1403,
-                                                         .workers = kWorkers,
-                                                         .seed = 1404,
-                                                         .year = 1404,
-                                                         .month = 7});
-        return editor::ListFiles{(folder / "DSKKAR00.DBF").string(), (folder / "DSKWOR00.DBF").string()};
-    }();
-    return files;
-}
-
-void setRowCounters(benchmark::State& state) {
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kWorkers) * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
-}
+using bench_support::setWorkersPerSecond;
+using bench_support::templateList;
 
 // Read as the check reads it: shared, reading ahead.
 void scanWorkerFile(benchmark::State& state, bool decode) {
-    const std::string& path = listFiles().workerPath;
+    const std::string& path = templateList().workerPath;
     for (auto _ : state)
         benchmark::DoNotOptimize(
             bench_support::scanTable(path, {.mode = dbf::pfReadOnly, .readAhead = true, .decode = decode}));
-    setRowCounters(state);
+    setWorkersPerSecond(state);
 }
 
 void BM_EngineScan(benchmark::State& state) { scanWorkerFile(state, false); }
 void BM_EngineScanDecodingEveryField(benchmark::State& state) { scanWorkerFile(state, true); }
 
 void checkList(benchmark::State& state, int rowsPerSlice) {
-    const editor::ListFiles& files = listFiles();
+    const editor::ListFiles& files = templateList();
     std::size_t findings = 0;
     double keptPerWorker = 0;
     for (auto _ : state) {
@@ -72,7 +52,7 @@ void checkList(benchmark::State& state, int rowsPerSlice) {
         keptPerWorker = static_cast<double>(mallinfo2().uordblks - heapBefore) / kWorkers;
         state.ResumeTiming();
     }
-    setRowCounters(state);
+    setWorkersPerSecond(state);
     state.counters["findings"] = static_cast<double>(findings) / static_cast<double>(state.iterations());
     state.counters["heap B/worker"] = keptPerWorker;
 }

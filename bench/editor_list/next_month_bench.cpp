@@ -9,34 +9,16 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/list/list_generator.h"
 #include "editor/list/next_month_list.h"
 #include "support/bench_files.h"
+#include "template_list.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWorkers = 100'000;
-
-const editor::ListFiles& sourceList() {
-    static const editor::ListFiles files = [] {
-        const fs::path folder = bench_support::benchFolder() / "1404-07";
-        fs::create_directory(folder);
-        editor::writeSampleList(folder.string() + "/", {.columns = editor::ListColumns::Template1403,
-                                                         .workers = kWorkers,
-                                                         .seed = 1404,
-                                                         .year = 1404,
-                                                         .month = 7});
-        return editor::ListFiles{(folder / "DSKKAR00.DBF").string(), (folder / "DSKWOR00.DBF").string()};
-    }();
-    return files;
-}
-
-void setRowCounters(benchmark::State& state) {
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kWorkers) * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
-}
+using bench_support::setWorkersPerSecond;
+using bench_support::templateList;
 
 // A folder that does not exist yet, for one iteration's new list.
 fs::path freshFolder() {
@@ -46,7 +28,7 @@ fs::path freshFolder() {
 }
 
 void BM_CopyPair(benchmark::State& state) {
-    const editor::ListFiles& source = sourceList();
+    const editor::ListFiles& source = templateList();
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path folder = freshFolder();
@@ -55,19 +37,19 @@ void BM_CopyPair(benchmark::State& state) {
         fs::copy_file(source.headerPath, folder / "DSKKAR00.DBF");
         fs::copy_file(source.workerPath, folder / "DSKWOR00.DBF");
     }
-    setRowCounters(state);
+    setWorkersPerSecond(state);
 }
 
 void BM_EngineScanDecodingEveryField(benchmark::State& state) {
-    const std::string& path = sourceList().workerPath;
+    const std::string& path = templateList().workerPath;
     for (auto _ : state)
         benchmark::DoNotOptimize(
             bench_support::scanTable(path, {.mode = dbf::pfReadOnly, .readAhead = true, .decode = true}));
-    setRowCounters(state);
+    setWorkersPerSecond(state);
 }
 
 void BM_NextMonth(benchmark::State& state) {
-    const editor::ListFiles& source = sourceList();
+    const editor::ListFiles& source = templateList();
     int carried = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -75,7 +57,7 @@ void BM_NextMonth(benchmark::State& state) {
         state.ResumeTiming();
         carried = editor::writeNextMonthList(source, folder.string()).carried;
     }
-    setRowCounters(state);
+    setWorkersPerSecond(state);
     state.counters["carried"] = carried;
 }
 

@@ -97,7 +97,8 @@ FieldValues newListHeader(const WorkshopDetails& details) {
 ListFiles createNewList(const std::string& folder, const WorkshopDetails& details) {
     const FieldValues header = newListHeader(details);
     NewListFolder target(folder);
-    const ListFileShape shape{.columns = kNewListColumns};
+    ListFileShape shape;
+    shape.columns = kNewListColumns;
     const ListFiles files{target.file(shape.headerName), target.file(shape.workerName)};
     writeListFiles(target.path(), shape, header, {});
     target.keep();

@@ -14,12 +14,16 @@
 #include "editor/list_check_actions.h"
 #include "editor/list_check_panel.h"
 #include "editor/last_list_folder.h"
+#include "editor/list_output_actions.h"
+#include "editor/list_paste.h"
 #include "editor/list_start_actions.h"
 #include "editor/pin_pictures.h"
 #include "dataset/field.h"
 #include "grids/data_grid.h"
 #include "grids/vertical_data_grid.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -148,6 +152,7 @@ void EditorWindow::createComponents() {
     m_listChecks = new ListCheckActions(*this, m_document, *sdbgW, *sdbgK);
     m_listStarts = new ListStartActions(*this, m_document, [this](const QString& file) { return openAnotherList(file); });
     m_listChecks->toolBar()->addActions(m_listStarts->actions());
+    m_listChecks->toolBar()->addActions((new ListOutputActions(*this, m_document))->actions());
     auto* outerLayout = new QVBoxLayout(this);
     outerLayout->setContentsMargins(0, 0, 0, 0);
     outerLayout->setSpacing(0);
@@ -318,6 +323,13 @@ void EditorWindow::btnPinClick(QToolButton* sender) {
 // ---- the grids' keys
 
 void EditorWindow::sdbgWKeyDown(QWidget&, int& key, Qt::KeyboardModifiers shift) {
+    // Lines pasted below the last row are new workers, each through the row rules.
+    const bool paste = (key == Qt::Key_V && shift == Qt::ControlModifier) || (key == Qt::Key_Insert && shift == Qt::ShiftModifier);
+    if (paste && pasteAddsWorkers(m_document, *sdbgW, QApplication::clipboard()->text())) {
+        key = 0;
+        pasteWorkers(m_document, *sdbgW, QApplication::clipboard()->text());
+        return;
+    }
     if (!ctrlDelete(key, shift)) return;
     key = 0;
     if (dialogs::rtlMessageDlg(QString::fromUtf8(kDeleteQuestion), dialogs::mtConfirmation,

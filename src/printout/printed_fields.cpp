@@ -2,6 +2,7 @@
 #include "printout/printed_fields.h"
 
 #include "editor/list/header_totals.h"
+#include "editor/list/list_year.h"
 #include "printout/printed_numbers.h"
 
 namespace printout {
@@ -44,7 +45,13 @@ constexpr std::string_view kTotalFields[] = {
 // The three shares whose sum ends the totals.
 constexpr std::string_view kShareFields[] = {"DSK_TBIME", "DSK_TKOSO", "DSK_BIC"};
 
-std::string printedValue(const SheetCell& cell) { return printedDigits(cell.plainText()); }
+// A value as printed: a list's year as the full year it stands for (a two-digit 3 is 1403).
+std::string printedValue(std::string_view field, const SheetCell& cell) {
+    if (editor::isListYearField(field) && cell.isNumber())
+        if (const std::optional<int> year = editor::listYear(static_cast<int>(cell.number)))
+            return printedDigits(std::to_string(*year));
+    return printedDigits(cell.plainText());
+}
 
 const editor::SheetItem* headerItem(const editor::ListSheet& sheet, std::string_view field) {
     for (const editor::SheetItem& item : sheet.header())
@@ -73,7 +80,7 @@ std::vector<HeaderEntry> headerBlock(const editor::ListSheet& sheet) {
     for (const HeaderField& field : kHeaderFields) {
         const editor::SheetItem* item = headerItem(sheet, field.field);
         if (item == nullptr) continue;
-        entries.push_back({item->column.title, printedValue(item->value), field.weight});
+        entries.push_back({item->column.title, printedValue(field.field, item->value), field.weight});
     }
     return entries;
 }

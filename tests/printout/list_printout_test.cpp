@@ -73,6 +73,7 @@ TEST_P(PrintedList, ReadsBackAsTheList) {
     for (int page = 1; page <= pages; ++page) {
         const std::string number = "صفحه" + codecs::toPersianDigits(std::to_string(page)) + of;
         EXPECT_NE(printed["pages"][page - 1].get<std::string>().find(number), std::string::npos) << "page " << page;
+        EXPECT_TRUE(printed["years"][page - 1].get<bool>()) << "the year on page " << page;
         EXPECT_TRUE(printed["pageSums"][page - 1].get<bool>()) << "the sums of page " << page;
         EXPECT_TRUE(printed["runningSums"][page - 1].get<bool>()) << "the sums up to page " << page;
     }

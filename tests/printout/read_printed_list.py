@@ -4,6 +4,7 @@
 #   {"pageSize": [w, h] in points, "pages": [text without blanks],
 #    "tokens": [[words of each page]],
 #    "workers": [{"id": insurance number in Persian digits, "page": first page holding it}],
+#    "years": [true when the page shows the header's year as the full year],
 #    "pageSums": [true when the page shows the sums of its workers' DSW_TOTL and DSW_BIME],
 #    "runningSums": [true when it shows the sums of every worker up to its last],
 #    "headerTotals": {field: true when the last page shows the header's value,
@@ -78,7 +79,11 @@ def main():
             totals[field] = persian(value(header, field), field not in ("DSK_NUM", "DSK_TDD")) in tokens[-1]
     shares = sum(value(header, f) for f in ("DSK_TBIME", "DSK_TKOSO", "DSK_BIC"))
     totals["sharesSum"] = persian(shares) in tokens[-1]
-    json.dump({"pageSize": size, "pages": ["".join(t.split()) for t in texts], "tokens": tokens, "workers": found,
+    # A two-digit year (lists written since 1400) printed as the full year.
+    year = value(header, "DSK_YY")
+    year = persian(year + 1400 if year < 100 else year, False)
+    years = [re.search("سال:?" + year + ":?", "".join(t.split())) is not None for t in texts]
+    json.dump({"years": years, "pageSize": size, "pages": ["".join(t.split()) for t in texts], "tokens": tokens, "workers": found,
                "pageSums": page_sums, "runningSums": running_sums, "headerTotals": totals},
               sys.stdout, ensure_ascii=True)
 

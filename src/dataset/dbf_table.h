@@ -242,6 +242,10 @@ public:
     bool readPhysicalRow(int physicalRecNo, const std::function<void()>& read);
     // The physical numbers of the rows browsing shows, in order; the current row stays.
     std::vector<int> visibleRecNos();
+    // A pass over many rows (a screenful, a search): the file is read in blocks that serve this
+    // pass alone (see dbf::PagedFile::beginReadPass). Scans of the table object open their own.
+    void beginReadPass();
+    void endReadPass();
 
     // --- events of the table object
     AutoCreateEvent beforeAutoCreate;
@@ -400,6 +404,7 @@ private:
     std::unique_ptr<char[]> m_tempBuffer;
     // The buffer readPhysicalRow reads into, apart from the scans' scratch buffer.
     std::unique_ptr<char[]> m_rowReadBuffer;
+    int m_readPasses = 0;
     char* m_filterBuffer = nullptr;
     dbf::DbfTranslationMode m_translationMode = dbf::tmNoneNeeded;
     std::string m_openAbandonedReason;
@@ -424,6 +429,18 @@ private:
     std::unique_ptr<char[]> m_keyBuffer;
     DbfIndexDefs m_indexDefs;
     std::unique_ptr<DbfMasterLink> m_masterLink;
+};
+
+// Holds a read pass of a table object open for a block of code (see DbfTable::beginReadPass).
+class TableReadPass {
+public:
+    explicit TableReadPass(DbfTable& table) : m_table(table) { m_table.beginReadPass(); }
+    ~TableReadPass() { m_table.endReadPass(); }
+    TableReadPass(const TableReadPass&) = delete;
+    TableReadPass& operator=(const TableReadPass&) = delete;
+
+private:
+    DbfTable& m_table;
 };
 
 }  // namespace dataset

@@ -179,8 +179,20 @@ int DbfTable::recordCount() const { return m_cursor ? static_cast<int>(m_cursor-
 
 int DbfTable::physicalRecordCount() const { return m_dbfFile ? m_dbfFile->recordCount() : 0; }
 
+void DbfTable::beginReadPass() {
+    ++m_readPasses;
+    if (m_dbfFile) m_dbfFile->beginReadPass();
+}
+
+void DbfTable::endReadPass() {
+    if (m_readPasses == 0) return;
+    --m_readPasses;
+    if (m_dbfFile) m_dbfFile->endReadPass();
+}
+
 int DbfTable::exactRecordCount() {
     if (!m_cursor) return 0;
+    const TableReadPass pass(*this);
     const std::int64_t saved = m_cursor->sequentialRecNo();
     int count = 0;
     try {
@@ -197,6 +209,7 @@ int DbfTable::exactRecordCount() {
 std::vector<int> DbfTable::visibleRecNos() {
     std::vector<int> numbers;
     if (!m_cursor) return numbers;
+    const TableReadPass pass(*this);
     const std::int64_t saved = m_cursor->sequentialRecNo();
     try {
         m_cursor->first();

@@ -125,6 +125,7 @@ void PagedFile::setCachedSize(std::int64_t value)
 {
     m_cachedSize = value;
     m_needRecalc = true;
+    forgetReadBlock();
 }
 
 // --------------------------------------------------------------------------- open and close
@@ -205,6 +206,7 @@ void PagedFile::closeFile()
     }
     m_window.clear();
     m_window.shrink_to_fit();
+    forgetReadBlock();
     m_bufferPage = -1;
     m_bufferOffset = -1;
     m_bufferModified = false;
@@ -290,6 +292,7 @@ void PagedFile::setRecordCount(int n)
     m_cachedSize = m_pageOffsetByHeader ? m_headerSize + m_headerOffset + records : records;
     m_recordCount = n;
     m_needRecalc = false;
+    forgetReadBlock();
     if (m_stream != nullptr) m_stream->setSize(m_cachedSize);
 }
 
@@ -321,6 +324,7 @@ void PagedFile::writeBytesAt(const void* buffer, std::size_t count, std::int64_t
         return;
     }
     growCachedSize(offset);
+    forgetReadBlock();
     try {
         m_stream->writeAt(buffer, count, offset);
     } catch (const PagedFileError&) {
@@ -335,6 +339,7 @@ void PagedFile::writeBytesAt(const void* buffer, std::size_t count, std::int64_t
 int PagedFile::readRecord(int recNo, void* buffer)
 {
     if (m_recordSize <= 0 || !m_active) return 0;
+    if (!m_bufferAhead && m_readPasses > 0 && m_pageSize > 0 && !isMemoryMode()) return readRecordInPass(recNo, buffer);
     if (!m_bufferAhead) {
         return static_cast<int>(readBytesAt(buffer, static_cast<std::size_t>(m_recordSize),
                                             calcPageOffset(recNo)));
@@ -349,6 +354,56 @@ int PagedFile::readRecord(int recNo, void* buffer)
     std::memcpy(buffer, m_window.data() + slotEnd() - m_recordSize,
                 static_cast<std::size_t>(m_recordSize));
     return m_recordSize;
+}
+
+namespace {
+
+// A pass reads its first block small (a screenful needs a few dozen records) and doubles it at
+// every block that follows on, up to a size that stays in the processor's cache.
+constexpr std::int64_t kFirstPassRead = 16 * 1024;
+constexpr std::int64_t kLargestPassRead = 256 * 1024;
+
+}  // namespace
+
+void PagedFile::beginReadPass() { ++m_readPasses; }
+
+void PagedFile::endReadPass()
+{
+    if (m_readPasses == 0) return;
+    if (--m_readPasses == 0) {
+        m_passBytes = 0;
+        m_passReadSize = 0;
+    }
+}
+
+int PagedFile::readRecordInPass(int recNo, void* buffer)
+{
+    const std::int64_t offset = calcPageOffset(recNo);
+    const std::int64_t passOffset = calcPageOffset(m_passFirst);
+    if (m_passBytes > 0 && recNo >= m_passFirst && offset - passOffset + m_recordSize <= m_passBytes) {
+        std::memcpy(buffer, m_passBlock.data() + (offset - passOffset), static_cast<std::size_t>(m_recordSize));
+        return m_recordSize;
+    }
+    // Going on from the block (forwards or backwards) reads a larger one; a jump starts small.
+    const bool following = m_passBytes > 0 && recNo >= m_passFirst - static_cast<int>(m_passBytes / m_pageSize) &&
+                           offset - passOffset <= m_passBytes;
+    m_passReadSize = following ? std::min(m_passReadSize * 2, kLargestPassRead) : kFirstPassRead;
+    const std::int64_t records = std::max<std::int64_t>(1, m_passReadSize / m_pageSize);
+    const int firstPage = m_pageOffsetByHeader ? 1 : 0;
+    int first = recNo;
+    if (m_passBytes > 0 && recNo < m_passFirst)
+        first = static_cast<int>(std::max<std::int64_t>(firstPage, static_cast<std::int64_t>(recNo) + 1 - records));
+    const std::int64_t wanted = (static_cast<std::int64_t>(recNo) - first) * m_pageSize + records * m_pageSize;
+    if (static_cast<std::int64_t>(m_passBlock.size()) < wanted) m_passBlock.resize(static_cast<std::size_t>(wanted));
+    m_passBytes = 0;
+    const std::int64_t got = static_cast<std::int64_t>(
+        readBytesAt(m_passBlock.data(), static_cast<std::size_t>(wanted), calcPageOffset(first)));
+    m_passFirst = first;
+    m_passBytes = got;
+    const std::int64_t at = offset - calcPageOffset(first);
+    const std::int64_t delivered = std::clamp<std::int64_t>(got - at, 0, m_recordSize);
+    std::memcpy(buffer, m_passBlock.data() + at, static_cast<std::size_t>(delivered));
+    return static_cast<int>(delivered);
 }
 
 void PagedFile::fillBufferFor(int recNo)
@@ -445,6 +500,7 @@ void PagedFile::forgetWindowAfterFailedWrite()
     m_bufferOffset = -1;
     m_bufferSize = 0;
     m_needRecalc = true;
+    forgetReadBlock();
     if (m_stream == nullptr) return;
     try {
         m_cachedSize = m_stream->size();

@@ -134,6 +134,17 @@ public:
     virtual bool lockRange(std::uint64_t offset, std::uint64_t length, bool wait);
     virtual bool unlockRange(std::uint64_t offset, std::uint64_t length);
 
+    // --- read passes
+    // A pass reads many records in a row (a row map, a count, a screenful, a dump). While one is
+    // open, the records of a file without its window (shared and not locked as a whole) are read
+    // in blocks of many records, taken in growing steps as the pass goes on; a block serves the
+    // pass that read it and is forgotten when the outermost pass ends, so that the next move,
+    // refresh or edit reads the file again. Any write of this object forgets it at once.
+    // Passes nest.
+    void beginReadPass();
+    void endReadPass();
+    bool inReadPass() const { return m_readPasses > 0; }
+
     // --- window and errors
     bool resyncSharedReadBuffer();
     void resyncSharedFlushBuffer();
@@ -150,6 +161,8 @@ protected:
     void writeBytesAt(const void* buffer, std::size_t count, std::int64_t offset);
     void flushWriteBuffer();
     void resetBuffer();
+    // Forgets the block of the running read pass: the next record is read from the file.
+    void forgetReadBlock() { m_passBytes = 0; }
     // The file length as last known, and a way to correct it (end-of-file byte).
     std::int64_t cachedSize() const { return m_cachedSize; }
     void setCachedSize(std::int64_t value);
@@ -157,6 +170,7 @@ protected:
     bool isMemoryMode() const { return m_mode == pfMemoryCreate || m_mode == pfMemoryOpen; }
 
 private:
+    int readRecordInPass(int recNo, void* buffer);
     void fillBufferFor(int recNo);
     void refillBuffer();
     void growCachedSize(std::int64_t offset);
@@ -198,6 +212,25 @@ private:
     ProgressEvent m_onProgress;
     std::chrono::milliseconds m_lockWaitLimit{10000};
     std::set<int> m_heldPages;  // page locks this object holds
+    // The running read pass: how deeply passes nest, its block (kept allocated between passes)
+    // with the record it starts at and the bytes it holds, and the size of the next read.
+    int m_readPasses = 0;
+    std::vector<char> m_passBlock;
+    int m_passFirst = 0;
+    std::int64_t m_passBytes = 0;
+    std::int64_t m_passReadSize = 0;
+};
+
+// Holds a read pass open for a block of code (see PagedFile::beginReadPass).
+class ReadPass {
+public:
+    explicit ReadPass(PagedFile& file) : m_file(file) { m_file.beginReadPass(); }
+    ~ReadPass() { m_file.endReadPass(); }
+    ReadPass(const ReadPass&) = delete;
+    ReadPass& operator=(const ReadPass&) = delete;
+
+private:
+    PagedFile& m_file;
 };
 
 // Holds one page lock for a block of code, released on every way out; held() tells whether the

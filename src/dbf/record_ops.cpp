@@ -325,6 +325,7 @@ void DbfFile::lockRecord(int recNo, char* buffer, bool resync)
         // Under the lock the stored row is what the indexes hold keys of, whatever the caller's
         // image shows; with resync the caller edits from it too.
         std::vector<char> stored(static_cast<std::size_t>(recordSize()));
+        forgetReadBlock();  // the row as it is now, not as a running pass read it
         if (readRecord(recNo, stored.data()) == recordSize()) {
             if (resync) std::copy(stored.begin(), stored.end(), buffer);
             m_prevBuffer = std::move(stored);

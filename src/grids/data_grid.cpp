@@ -623,8 +623,12 @@ bool DataGrid::findNext(const FindOptions& options) {
     if (options.text.isEmpty() || !m_model->isActive()) return false;
     const std::vector<int> columns = options.columns.empty() ? visibleColumnsInOrder() : options.columns;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FoundCell found = findInRows(m_model->rowCount(), m_model->currentRow(), columns, options,
-                                       [this](int row, QStringList& texts) { return m_model->readRowTexts(row, texts); });
+    FoundCell found;
+    {
+        const ModelReadPass pass(*m_model);
+        found = findInRows(m_model->rowCount(), m_model->currentRow(), columns, options,
+                           [this](int row, QStringList& texts) { return m_model->readRowTexts(row, texts); });
+    }
     QApplication::restoreOverrideCursor();
     if (found.row < 0) return false;
     m_view->setCurrentIndex(m_model->index(found.row, found.column));

@@ -182,7 +182,11 @@ bool DataGridView::eventFilter(QObject* object, QEvent* event) {
 }
 
 void DataGridView::paintEvent(QPaintEvent* event) {
-    QTableView::paintEvent(event);
+    {
+        // The rows of one paint are read together.
+        const ModelReadPass pass(*m_grid.model());
+        QTableView::paintEvent(event);
+    }
     // Vertical lines between the columns, down to the bottom of the view even below the last
     // row; no horizontal lines in the data area.
     QPainter painter(viewport());

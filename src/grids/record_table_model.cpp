@@ -453,6 +453,14 @@ bool RecordTableModel::readRowTexts(int row, QStringList& texts) const {
     }
 }
 
+void RecordTableModel::beginReadPass() const {
+    if (m_reader) m_reader->beginPass();
+}
+
+void RecordTableModel::endReadPass() const {
+    if (m_reader) m_reader->endPass();
+}
+
 // ---- operations ----
 
 bool RecordTableModel::cellEditable(int row, int column) const {

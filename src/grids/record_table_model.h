@@ -77,6 +77,10 @@ public:
     // Display texts of every column of a row, read afresh (for searches and the clipboard);
     // false when the row cannot be read.
     bool readRowTexts(int row, QStringList& texts) const;
+    // A pass over many rows (a paint, a search): the rows it reads are read in blocks that
+    // serve it alone (see RowReader::beginPass).
+    void beginReadPass() const;
+    void endReadPass() const;
 
     // --- dataset operations the grid starts; these raise the dataset's errors
     // Makes a row the dataset's current one (leaving an edited row posts or cancels it).
@@ -157,6 +161,18 @@ private:
     mutable QHash<int, QStringList> m_cache;
     mutable QPixmap m_marker;
     mutable dataset::DataSetState m_markerState = dataset::dsInactive;
+};
+
+// Holds a read pass of a model open for a block of code.
+class ModelReadPass {
+public:
+    explicit ModelReadPass(const RecordTableModel& model) : m_model(model) { m_model.beginReadPass(); }
+    ~ModelReadPass() { m_model.endReadPass(); }
+    ModelReadPass(const ModelReadPass&) = delete;
+    ModelReadPass& operator=(const ModelReadPass&) = delete;
+
+private:
+    const RecordTableModel& m_model;
 };
 
 }  // namespace grids

@@ -16,6 +16,8 @@ public:
         return m_table.readPhysicalRow(recNo, read);
     }
     bool showsEveryLiveRow() const override { return m_table.isSequenced() && !m_table.showDeleted(); }
+    void beginPass() override { m_table.beginReadPass(); }
+    void endPass() override { m_table.endReadPass(); }
 
 private:
     dataset::DbfTable& m_table;

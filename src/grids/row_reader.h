@@ -25,6 +25,10 @@ public:
     // Whether the rows shown are exactly the live rows, so that after a pack they are numbered
     // 1 .. record count (no filter, deleted rows hidden).
     virtual bool showsEveryLiveRow() const = 0;
+    // A pass over many rows (a paint, a search) may read them in blocks that serve that pass
+    // alone; passes nest.
+    virtual void beginPass() {}
+    virtual void endPass() {}
 };
 
 // The reader for a dataset: a table object's own service, or null for datasets without one

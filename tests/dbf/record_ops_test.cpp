@@ -35,7 +35,7 @@ std::string tableWithRecords(const TempDir& dir, int count, XBaseVersion level =
     const std::string name = dir.file("t.dbf");
     createTable(name, level, kWorker);
     auto table = openTable(name, pfExclusiveOpen);
-    for (int i = 1; i <= count; ++i) appendValues(*table, {"row" + std::to_string(i), std::int64_t{i}});
+    for (int i = 1; i <= count; ++i) appendValues(*table, {"row" + std::to_string(i), std::int64_t{i % 1000}});
     table->close();
     return name;
 }
@@ -88,6 +88,63 @@ TEST(Insert, TableOfTheLargestCountIsRefusedAnAppend)
         EXPECT_EQ(start, header) << mode;
     }
 }
+
+// A pass reads the file in blocks; what it read serves that pass only: the next pass, a read
+// outside any pass and an edit under its lock see what another opener changed or appended
+// meanwhile, and this opener's own writes show in its running pass at once.
+TEST(ReadPasses, BlocksServeOnePassAndTheNextSeesAnotherOpenersChanges)
+{
+    TempDir dir;
+    constexpr int kRecords = 6000;  // a record is 14 bytes: several blocks
+    const std::string name = tableWithRecords(dir, kRecords);
+    auto table = openTable(name, pfReadWriteOpen);
+    table->updateLock();
+    auto other = openTable(name, pfReadWriteOpen);
+    other->updateLock();
+    const auto nameOf = [&](DbfFile& file, int recNo) { return std::get<std::string>(recordValues(file, recNo)[0]); };
+    const auto change = [&](int recNo, const std::string& text) {
+        std::string image(static_cast<std::size_t>(other->recordSize()), ' ');
+        other->lockRecord(recNo, image.data(), true);
+        writeFieldValue(*other, 0, text, image.data());
+        other->unlockRecord(recNo, image.data());
+    };
+
+    {
+        const ReadPass pass(*table);
+        for (int recNo = 1; recNo <= kRecords; ++recNo) {
+            const std::string read = nameOf(*table, recNo);
+            // A changed row reads as its block had it: before or after the change.
+            if (recNo == 20 || recNo == 5000) EXPECT_TRUE(read == "row" + std::to_string(recNo) || read.starts_with("edited"));
+            else ASSERT_EQ(read, "row" + std::to_string(recNo));
+            if (recNo == 10) {
+                change(20, "edited20");
+                change(5000, "edited5000");
+                appendValues(*other, {std::string("appended"), std::int64_t{0}});
+            }
+        }
+    }
+    {
+        const ReadPass pass(*table);
+        EXPECT_EQ(table->recordCount(), kRecords + 1);
+        EXPECT_EQ(nameOf(*table, 20), "edited20");
+        EXPECT_EQ(nameOf(*table, 5000), "edited5000");
+        EXPECT_EQ(nameOf(*table, kRecords + 1), "appended");
+
+        // An edit started in a pass starts from the row as stored now.
+        ASSERT_EQ(nameOf(*table, 30), "row30");
+        change(30, "edited30");
+        std::string image(static_cast<std::size_t>(table->recordSize()), ' ');
+        table->readRecord(30, image.data());
+        table->lockRecord(30, image.data(), true);
+        EXPECT_EQ(std::string_view(image).substr(1, 8), "edited30");
+        writeFieldValue(*table, 0, std::string("mine30"), image.data());
+        table->unlockRecord(30, image.data());
+        EXPECT_EQ(nameOf(*table, 30), "mine30") << "this opener's own write shows in its pass";
+    }
+    change(40, "edited40");
+    EXPECT_EQ(nameOf(*table, 40), "edited40") << "outside a pass every read goes to the file";
+}
+
 
 TEST(Insert, ExclusiveAppendWritesHeaderOnlyAtCloseOrBatchUpdate)
 {

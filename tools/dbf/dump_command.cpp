@@ -36,24 +36,29 @@ void runDump(const Invocation& invocation)
     std::vector<char> record(static_cast<std::size_t>(recordSize));
     std::string out;
     out.reserve(kOutputChunk * 2);
-    // The records there are now; records appended meanwhile by another program are not waited for.
-    const int count = file->recordCount();
-    char number[16];
-    for (int recNo = 1; recNo <= count; ++recNo) {
-        if (file->readRecord(recNo, record.data()) < recordSize) break;  // the file was shortened
-        const bool deleted = record[0] == '*';
-        if (deleted && !invocation.all) continue;
-        out += "{\"_recno\":";
-        out.append(number, std::to_chars(number, number + sizeof number, recNo).ptr);
-        if (invocation.all) out += deleted ? ",\"_deleted\":true" : ",\"_deleted\":false";
-        for (int i = 0; i < fieldCount; ++i) {
-            out += keys[static_cast<std::size_t>(i)];
-            appendFieldValueJson(out, *file, i, record.data(), codecs.forColumn(i));
-        }
-        out += "}\n";
-        if (out.size() >= kOutputChunk) {
-            writeOutput(out);
-            out.clear();
+    {
+        // One pass: the file is read in blocks of many records.
+        const dbf::ReadPass pass(*file);
+        // The records there are now; records appended meanwhile by another program are not
+        // waited for.
+        const int count = file->recordCount();
+        char number[16];
+        for (int recNo = 1; recNo <= count; ++recNo) {
+            if (file->readRecord(recNo, record.data()) < recordSize) break;  // the file was shortened
+            const bool deleted = record[0] == '*';
+            if (deleted && !invocation.all) continue;
+            out += "{\"_recno\":";
+            out.append(number, std::to_chars(number, number + sizeof number, recNo).ptr);
+            if (invocation.all) out += deleted ? ",\"_deleted\":true" : ",\"_deleted\":false";
+            for (int i = 0; i < fieldCount; ++i) {
+                out += keys[static_cast<std::size_t>(i)];
+                appendFieldValueJson(out, *file, i, record.data(), codecs.forColumn(i));
+            }
+            out += "}\n";
+            if (out.size() >= kOutputChunk) {
+                writeOutput(out);
+                out.clear();
+            }
         }
     }
     file->close();

@@ -12,7 +12,6 @@
 
 #include "codecs/iran_system.h"
 #include "codecs/persian_digits.h"
-#include "codecs/utf8.h"
 #include "editor/list/list_generator.h"
 #include "list_test_support.h"
 #include "printout/list_pdf.h"
@@ -27,19 +26,9 @@ using editor::SampleListOptions;
 using editor::test::TempFolder;
 using nlohmann::json;
 
-std::string latin1Bytes(const std::string& utf8) {
-    std::string bytes;
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const codecs::Utf8Unit unit = codecs::readUtf8(utf8, pos);
-        bytes += static_cast<char>(unit.code);
-        pos += unit.length;
-    }
-    return bytes;
-}
-
 // A name as dbfread read it, decoded from Iran System, without blanks (as the pages are read).
 std::string nameWithoutBlanks(const json& value) {
-    std::string name = codecs::iranSystemToUnicode(latin1Bytes(value.get<std::string>()));
+    std::string name = codecs::iranSystemToUnicode(editor::test::latin1Bytes(value.get<std::string>()));
     std::erase(name, ' ');
     return name;
 }

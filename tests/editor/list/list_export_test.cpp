@@ -14,7 +14,6 @@
 
 #include "codecs/code_page.h"
 #include "codecs/iran_system.h"
-#include "codecs/utf8.h"
 #include "dataset/dbf_table.h"
 #include "editor/list/list_export.h"
 #include "editor/list/worker_row_rules.h"
@@ -24,17 +23,6 @@ namespace editor::test {
 namespace {
 
 using nlohmann::json;
-
-// The bytes of text python3-dbfread read as Latin-1 (one character a byte).
-std::string latin1Bytes(const std::string& utf8) {
-    std::string bytes;
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const codecs::Utf8Unit unit = codecs::readUtf8(utf8, pos);
-        bytes += static_cast<char>(unit.code);
-        pos += unit.length;
-    }
-    return bytes;
-}
 
 const ListFieldDecl* declNamed(ListTable table, std::string_view name) {
     for (const ListFieldDecl& decl : listFieldDecls(table))

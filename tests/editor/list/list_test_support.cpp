@@ -11,6 +11,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "codecs/utf8.h"
+
 namespace editor::test {
 
 void GridRecorder::setWorkerColumnVisible(std::string_view fieldName, bool visible) {
@@ -84,6 +86,16 @@ std::string runPythonScript(const std::string& script, const std::vector<std::st
     std::string command = kPython + quoted(std::string(TARNWELL_SOURCE_DIR) + "/tests/" + script);
     for (const std::string& argument : arguments) command += " " + quoted(argument);
     return run(command);
+}
+
+std::string latin1Bytes(const std::string& utf8) {
+    std::string bytes;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const codecs::Utf8Unit unit = codecs::readUtf8(utf8, pos);
+        bytes += static_cast<char>(unit.code);
+        pos += unit.length;
+    }
+    return bytes;
 }
 
 std::string fileBytes(const std::string& path) {

@@ -62,6 +62,9 @@ std::string readStoredValue(const std::string& path, int row, const std::string&
 // under tests/ ("editor/read_list_files.py").
 std::string runPythonScript(const std::string& script, const std::vector<std::string>& arguments);
 
+// The bytes of text python3-dbfread read as Latin-1 (one character a byte).
+std::string latin1Bytes(const std::string& utf8);
+
 // The file's bytes.
 std::string fileBytes(const std::string& path);
 

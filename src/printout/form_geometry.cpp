@@ -3,10 +3,13 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPen>
 #include <QTextOption>
 
 #include "dialogs/persian_font.h"
+
+#include <algorithm>
 
 namespace printout {
 
@@ -20,6 +23,8 @@ constexpr double kLabelPoints = 6.5;
 constexpr double kCellPoints = 7.5;
 constexpr double kCellPadding = 0.8;
 constexpr double kRuleWidth = 0.2;
+// The smallest share of its size a cell's text is made to fit its cell.
+constexpr double kSmallestFit = 0.7;
 
 QFont sizedFont(double points, double dotsPerInch, bool bold) {
     QFont font = dialogs::withPersianFamilies(QFont(QStringLiteral("Tahoma")));
@@ -31,8 +36,9 @@ QFont sizedFont(double points, double dotsPerInch, bool bold) {
 
 }  // namespace
 
-FormCanvas::FormCanvas(QPainter& painter, const QPaintDevice& device)
+FormCanvas::FormCanvas(QPainter& painter, QPaintDevice& device)
     : m_painter(painter),
+      m_device(device),
       m_unitsPerMm(device.logicalDpiX() / kMmPerInch),
       m_width(device.width()),
       m_height(device.height()) {
@@ -64,6 +70,25 @@ void FormCanvas::text(const QRectF& rect, const QString& text, Qt::Alignment ali
 
 void FormCanvas::text(const QRectF& rect, std::string_view utf8, Qt::Alignment alignment, FormFont which, bool ruled) {
     text(rect, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), alignment, which, ruled);
+}
+
+void FormCanvas::line(const QRectF& rect, std::string_view utf8, Qt::Alignment alignment, FormFont which) {
+    frame(rect);
+    QString shown = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (shown.isEmpty()) return;
+    const QRectF inner = rect.adjusted(mm(kCellPadding), 0, -mm(kCellPadding), 0);
+    QFont fitted = font(which);
+    const double width = QFontMetricsF(fitted, &m_device).horizontalAdvance(shown);
+    if (width > inner.width()) {
+        const double share = std::max(kSmallestFit, inner.width() / width);
+        fitted.setPixelSize(std::max(1, static_cast<int>(fitted.pixelSize() * share)));
+        shown = QFontMetricsF(fitted, &m_device).elidedText(shown, Qt::ElideRight, inner.width());
+    }
+    QTextOption option(alignment);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    m_painter.setFont(fitted);
+    m_painter.drawText(inner, shown, option);
 }
 
 }  // namespace printout

@@ -16,7 +16,7 @@ enum class FormFont { Title, Label, Cell, Bold };
 
 class FormCanvas {
 public:
-    FormCanvas(QPainter& painter, const QPaintDevice& device);
+    FormCanvas(QPainter& painter, QPaintDevice& device);
 
     // A length in millimetres, in the device's units.
     double mm(double millimetres) const { return millimetres * m_unitsPerMm; }
@@ -26,12 +26,16 @@ public:
     // Text in a rectangle, right to left, wrapped at words where it must; framed when ruled.
     void text(const QRectF& rect, const QString& text, Qt::Alignment alignment, FormFont font, bool ruled);
     void text(const QRectF& rect, std::string_view utf8, Qt::Alignment alignment, FormFont font, bool ruled);
+    // Text on one line in a ruled cell: made smaller where it is too wide (down to a size still
+    // read easily), and cut short with an ellipsis where even that is too wide.
+    void line(const QRectF& rect, std::string_view utf8, Qt::Alignment alignment, FormFont font);
     void frame(const QRectF& rect);
 
 private:
     const QFont& font(FormFont which) const;
 
     QPainter& m_painter;
+    QPaintDevice& m_device;
     double m_unitsPerMm;
     double m_width;
     double m_height;

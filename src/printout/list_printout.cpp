@@ -54,7 +54,7 @@ struct Pagination {
 
 class FormPainter {
 public:
-    FormPainter(QPainter& painter, const QPaintDevice& device, const editor::ListSheet& sheet)
+    FormPainter(QPainter& painter, QPaintDevice& device, const editor::ListSheet& sheet)
         : m_canvas(painter, device),
           m_columns(formColumns(sheet)),
           m_header(headerBlock(sheet)),
@@ -123,7 +123,7 @@ private:
     double paintHeaderBlock(double y) {
         return paintLines(y, m_header, kHeaderEntriesPerLine, m_canvas.mm(kHeaderLineMm),
                           [&](const QRectF& rect, const HeaderEntry& entry) {
-                              m_canvas.text(rect, std::string(entry.title) + ": " + entry.value, kRight, FormFont::Cell, true);
+                              m_canvas.line(rect, std::string(entry.title) + ": " + entry.value, kRight, FormFont::Cell);
                           });
     }
 
@@ -144,7 +144,7 @@ private:
             const QRectF rect(right - m_widths[c], y, m_widths[c], m_canvas.mm(kRowMm));
             right -= m_widths[c];
             if (column.sheetColumn < 0) {
-                m_canvas.text(rect, printedDigits(std::to_string(number)), kCentre, FormFont::Cell, true);
+                m_canvas.line(rect, printedDigits(std::to_string(number)), kCentre, FormFont::Cell);
                 continue;
             }
             const SheetCell& cell = row[static_cast<std::size_t>(column.sheetColumn)];
@@ -153,12 +153,12 @@ private:
                 m_runningSums[c] += cell.number;
             }
             switch (column.printed.style) {
-                case CellStyle::Text: m_canvas.text(rect, printedDigits(cell.plainText()), kRight, FormFont::Cell, true); break;
+                case CellStyle::Text: m_canvas.line(rect, printedDigits(cell.plainText()), kRight, FormFont::Cell); break;
                 case CellStyle::Amount:
-                    m_canvas.text(rect, cell.isNumber() ? printedAmount(cell.number) : printedDigits(cell.plainText()), kLeft, FormFont::Cell,
-                                  true);
+                    m_canvas.line(rect, cell.isNumber() ? printedAmount(cell.number) : printedDigits(cell.plainText()), kLeft,
+                                  FormFont::Cell);
                     break;
-                default: m_canvas.text(rect, printedDigits(cell.plainText()), kCentre, FormFont::Cell, true); break;
+                default: m_canvas.line(rect, printedDigits(cell.plainText()), kCentre, FormFont::Cell); break;
             }
         }
     }
@@ -176,8 +176,8 @@ private:
                 }
                 const std::string text = m_columns[c].printed.style == CellStyle::Amount ? printedAmount(sums[c])
                                                                                        : printedDigits(editor::listSumText(sums[c]));
-                m_canvas.text(QRectF(right - m_widths[c], y, m_widths[c], height), text,
-                              m_columns[c].printed.style == CellStyle::Amount ? kLeft : kCentre, FormFont::Bold, true);
+                m_canvas.line(QRectF(right - m_widths[c], y, m_widths[c], height), text,
+                              m_columns[c].printed.style == CellStyle::Amount ? kLeft : kCentre, FormFont::Bold);
             } else {
                 titleWidth += m_widths[c];
             }

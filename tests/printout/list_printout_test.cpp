@@ -93,6 +93,31 @@ INSTANTIATE_TEST_SUITE_P(Lists, PrintedList,
                                            PrintCase{"no_worker", ListLayout::Layout1, ListColumns::Declared, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A family name as long as its column holds keeps to its cell on one line: made smaller, then cut
+// short with an ellipsis, its row's other cells as they are.
+TEST(PrintedListFile, ANameTooLongForItsCellIsCutShortOnItsLine) {
+    TempFolder folder;
+    editor::ListContents list = editor::generateSampleList({.workers = 3, .seed = 4});
+    const std::string longName = "عبدالرحمن زاده اصفهاني مقدم تبريزي خراساني نيشابوري اصل";
+    list.workers[1]["DSW_LNAME"] = codecs::unicodeToIranSystem(longName);
+    editor::setHeaderTotals(list);
+    editor::writeListFiles(folder.folder(), {}, list.header, list.workers);
+    const std::string pdf = folder.folder() + "/list.pdf";
+    const editor::ListFiles files{folder.folder() + "/DSKKAR00.DBF", folder.folder() + "/DSKWOR00.DBF"};
+    ASSERT_EQ(writeListPdf(files, ListLayout::Layout1, pdf), 1);
+
+    const json printed = json::parse(editor::test::runPythonScript("printout/read_printed_list.py", {pdf, folder.folder()}));
+    const std::string page = printed["pages"][0].get<std::string>();
+    std::string withoutBlanks = longName;
+    std::erase(withoutBlanks, ' ');
+    EXPECT_NE(page.find(withoutBlanks.substr(0, 20)), std::string::npos) << "the name's start";
+    EXPECT_EQ(page.find(withoutBlanks), std::string::npos) << "the whole name does not fit its cell";
+    // The ellipsis, as pdftotext gives it in compatibility form.
+    EXPECT_NE(page.find("..."), std::string::npos) << "an ellipsis where it was cut";
+    EXPECT_TRUE(printed["pageSums"][0].get<bool>());
+    for (const json& worker : printed["workers"]) EXPECT_EQ(worker["page"], 0);
+}
+
 TEST(PrintedListFile, ThatCannotBeWrittenIsRefusedAndLeavesNothing) {
     TempFolder folder;
     editor::writeSampleList(folder.folder(), SampleListOptions{.workers = 3});

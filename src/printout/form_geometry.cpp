@@ -47,6 +47,7 @@ FormCanvas::FormCanvas(QPainter& painter, QPaintDevice& device)
     m_fonts[static_cast<int>(FormFont::Label)] = sizedFont(kLabelPoints, dpi, false);
     m_fonts[static_cast<int>(FormFont::Cell)] = sizedFont(kCellPoints, dpi, false);
     m_fonts[static_cast<int>(FormFont::Bold)] = sizedFont(kCellPoints, dpi, true);
+    for (const QFont& font : m_fonts) m_metrics.emplace_back(font, &device);
     m_painter.setLayoutDirection(Qt::RightToLeft);
     QPen pen(Qt::black);
     pen.setWidthF(mm(kRuleWidth));
@@ -78,7 +79,7 @@ void FormCanvas::line(const QRectF& rect, std::string_view utf8, Qt::Alignment a
     if (shown.isEmpty()) return;
     const QRectF inner = rect.adjusted(mm(kCellPadding), 0, -mm(kCellPadding), 0);
     QFont fitted = font(which);
-    const double width = QFontMetricsF(fitted, &m_device).horizontalAdvance(shown);
+    const double width = m_metrics[static_cast<std::size_t>(which)].horizontalAdvance(shown);
     if (width > inner.width()) {
         const double share = std::max(kSmallestFit, inner.width() / width);
         fitted.setPixelSize(std::max(1, static_cast<int>(fitted.pixelSize() * share)));

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 #include <QString>
 #include <string_view>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
@@ -40,6 +42,8 @@ private:
     double m_width;
     double m_height;
     QFont m_fonts[4];
+    // Their measures on the device, made once: every cell of every row is measured.
+    std::vector<QFontMetricsF> m_metrics;
 };
 
 }  // namespace printout

@@ -1,6 +1,8 @@
 // tarnwell-list: the check's findings as text and as JSON lines (the same findings the list core
 // reports, in the same order), its exit codes, the command lines and lists it cannot use, and the
-// recount, read back by python3-dbfread and refused while another program holds the header.
+// recount, read back by python3-dbfread and refused while another program holds the header; new
+// and next month's lists, export and import, and the printed form as PDF made without a display
+// (where the tool is built with the window layers), read back by poppler-utils.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -148,8 +150,10 @@ TEST(ListTool, CommandLinesAndListsItCannotUseEndWithExitCodeTwo) {
         {{"export", list, folder.file("a.csv"), folder.file("b.csv")}, "only one OUT.csv|OUT.xlsx"},
         {{"import", list}, "import needs a ROWS.csv"},
         {{"import", list, folder.file("no-rows.csv")}, "no-rows.csv"},
+#ifdef TARNWELL_LIST_PDF
         {{"pdf", list}, "pdf needs a OUT.pdf"},
         {{"pdf", folder.file("DSKWOR99.DBF"), folder.file("list.pdf")}, "فايل وجود ندارد"},
+#endif
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -164,7 +168,9 @@ TEST(ListTool, CommandLinesAndListsItCannotUseEndWithExitCodeTwo) {
     EXPECT_NE(help.out.find("tarnwell-list next-month LIST FOLDER"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("tarnwell-list export LIST OUT.csv|OUT.xlsx"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("tarnwell-list import LIST ROWS.csv"), std::string::npos) << help.out;
+#ifdef TARNWELL_LIST_PDF
     EXPECT_NE(help.out.find("tarnwell-list pdf LIST OUT.pdf"), std::string::npos) << help.out;
+#endif
     // Nothing was written by the command lines it did not take.
     EXPECT_FALSE(std::filesystem::exists(lonely.file("new")));
     EXPECT_FALSE(std::filesystem::exists(lonely.file("next")));
@@ -252,6 +258,7 @@ TEST(ListTool, ExportAndImportCarryAListOverAndNameRefusedRows) {
     EXPECT_EQ(editor::test::checkTotalsIndependently(copy.folder()), "consistent");
 }
 
+#ifdef TARNWELL_LIST_PDF
 // pdf makes the printed form without a display, whatever platform the environment names: the pages
 // it reports are the pages poppler reads, the first holding the first worker's insurance number.
 TEST(ListTool, PdfWritesThePrintedFormWithoutADisplay) {
@@ -284,6 +291,7 @@ TEST(ListTool, PdfWritesThePrintedFormWithoutADisplay) {
     EXPECT_TRUE(failedWith(refused, 1, "gone/list.pdf", "tarnwell-list"));
     EXPECT_FALSE(std::filesystem::exists(folder.file("gone")));
 }
+#endif
 
 TEST(ListTool, RecountWritesTheHeaderUnlessAnotherProgramHoldsIt) {
     TempFolder folder;

@@ -172,7 +172,8 @@ QString clipboardText(const std::vector<std::vector<std::string>>& lines) {
 
 struct PasteCase {
     const char* name;
-    bool titles;  // the first line holds the grid's titles; else the paste lands in the first column
+    bool titles;     // the first line holds the grid's titles; else the paste lands in the first column
+    bool noWorkers;  // into a list without workers, whose grid has no row to be below
 };
 
 class WindowPaste : public ::testing::TestWithParam<PasteCase> {};
@@ -180,6 +181,11 @@ class WindowPaste : public ::testing::TestWithParam<PasteCase> {};
 TEST_P(WindowPaste, RowsBelowTheLastWorkerBecomeWorkersAndTheRefusedAreListed) {
     const PasteCase& c = GetParam();
     SampleList sample("layout1");
+    if (c.noWorkers) {
+        std::filesystem::remove(sample.workerFile());
+        std::filesystem::remove(sample.headerFile());
+        writeSampleList(sample.folder() + "/", SampleListOptions{.workers = 0});
+    }
     const Json before = readStoredList(sample.folder());
     CopiedRows rows = copiedRows();
     const std::string firstField = "PER_NATCOD";  // the first column of the grid and of the sheet
@@ -189,9 +195,14 @@ TEST_P(WindowPaste, RowsBelowTheLastWorkerBecomeWorkersAndTheRefusedAreListed) {
     BoxAnswerer boxes;
     OpenWindow win(sample.workerFile());
     QApplication::clipboard()->setText(clipboardText(rows.lines));
-    clickCell(win.workers(), win.workers().model()->rowCount() - 1, c.titles ? "DSW_LNAME" : firstField.c_str());
-    pressKey(Qt::Key_Down);
-    ASSERT_EQ(win.workerTable().state(), dataset::dsInsert) << "Down on the last row starts a new one";
+    if (c.noWorkers) {
+        win.workers().setFocus();
+        ASSERT_EQ(win.workerTable().recordCount(), 0);
+    } else {
+        clickCell(win.workers(), win.workers().model()->rowCount() - 1, c.titles ? "DSW_LNAME" : firstField.c_str());
+        pressKey(Qt::Key_Down);
+        ASSERT_EQ(win.workerTable().state(), dataset::dsInsert) << "Down on the last row starts a new one";
+    }
     boxes.expect("OK");
     pressKey(Qt::Key_V, Qt::ControlModifier);
 
@@ -212,7 +223,8 @@ TEST_P(WindowPaste, RowsBelowTheLastWorkerBecomeWorkersAndTheRefusedAreListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clipboards, WindowPaste,
-                         ::testing::Values(PasteCase{"by_titles", true}, PasteCase{"from_the_first_column", false}),
+                         ::testing::Values(PasteCase{"by_titles", true, false}, PasteCase{"from_the_first_column", false, false},
+                                           PasteCase{"into_a_list_without_workers", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A paste of cells over saved rows is the grid's own: no worker is added.

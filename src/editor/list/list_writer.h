@@ -29,7 +29,7 @@ struct ExtraColumn {
 
 // The columns a list is written with.
 enum class ListColumns {
-    // The layout's declared fields at their declared widths, as the Parts describe the lists.
+    // The layout's declared fields at their declared widths: the lists of the older layouts.
     Declared,
     // The insurer's template since 1403: layout 1 with two-digit years, and the daily seniority
     // base DSW_INC (N12) and the marriage allowance DSW_SPOUSE (C10, a number kept as text) with

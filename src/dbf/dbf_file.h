@@ -135,6 +135,15 @@ public:
     // "Record locked." when another opener is appending, DbfWriteError when a write failed
     // (nothing of the file is lost and the header count is put back).
     int insert(char* buffer);
+    // Appends count record images (laid one after another in records) as new last records, under
+    // one hold of the append lock: their record locks are taken in one request, the header's
+    // count is written once and the records go to the file in one write. Returns the first
+    // one's number. Raises as insert does, and a failure leaves none of them in the table. A
+    // table with indexes or counters, whose records each need their own bookkeeping, takes them
+    // one by one through insert (a failure then keeps those before it).
+    int insertRecords(char* records, int count);
+    // Whether insertRecords takes its records under one hold (no indexes, no counters).
+    bool insertsInBatches() const { return m_indexFiles.empty() && !(m_autoIncPresent && !m_inCopyFrom); }
     // Locks record recNo for editing (DbfError "Record locked." when another opener holds it).
     // Where other openers may write (a sharing mode without the whole-file lock) the stored
     // record is read under the lock and kept as the record being changed, and with resync it

@@ -641,6 +641,30 @@ void PagedFile::unlockPage(int pageNo)
                     static_cast<std::uint64_t>(std::max(m_recordSize, 1)));
 }
 
+bool PagedFile::lockPageRange(int first, int count, bool wait)
+{
+    if (!m_needLocks || count <= 0) return true;
+    if (count == 1) return lockPage(first, wait);
+    // Virtual lock bytes run downwards: the last page's byte comes first.
+    return m_virtualLocks ? lockRange(pageLockOffset(first + count - 1), static_cast<std::uint64_t>(count), wait)
+                          : lockRange(static_cast<std::uint64_t>(calcPageOffset(first)),
+                                      static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(std::max(m_recordSize, 1)), wait);
+}
+
+void PagedFile::unlockPageRange(int first, int count)
+{
+    if (!m_needLocks || count <= 0) return;
+    if (count == 1) {
+        unlockPage(first);
+        return;
+    }
+    if (m_virtualLocks)
+        unlockRange(pageLockOffset(first + count - 1), static_cast<std::uint64_t>(count));
+    else
+        unlockRange(static_cast<std::uint64_t>(calcPageOffset(first)),
+                    static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(std::max(m_recordSize, 1)));
+}
+
 bool PagedFile::lockAllPages(bool wait)
 {
     if (!m_needLocks || m_fileLocked) return true;

@@ -129,6 +129,9 @@ public:
     // --- locks (answers, never errors)
     bool lockPage(int pageNo, bool wait);
     void unlockPage(int pageNo);
+    // The lock bytes of `count` consecutive pages from `first` in one request.
+    bool lockPageRange(int first, int count, bool wait);
+    void unlockPageRange(int first, int count);
     bool lockAllPages(bool wait);
     void unlockAllPages();
     virtual bool lockRange(std::uint64_t offset, std::uint64_t length, bool wait);

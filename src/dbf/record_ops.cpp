@@ -37,7 +37,7 @@ public:
     explicit AppendLocks(PagedFile& file) : m_file(file) {}
     ~AppendLocks()
     {
-        if (m_record != 0) m_file.unlockPage(m_record);
+        if (m_count != 0) m_file.unlockPageRange(m_record, m_count);
         if (m_slot) m_file.unlockPage(-1);
         releaseGuard();
     }
@@ -51,10 +51,11 @@ public:
         if (!m_file.lockPage(-1, true)) throwRecordLocked();
         m_slot = true;
     }
-    void takeRecord(int recNo)
+    void takeRecords(int first, int count)
     {
-        if (!m_file.lockPage(recNo, false)) throwRecordLocked();
-        m_record = recNo;
+        if (!m_file.lockPageRange(first, count, false)) throwRecordLocked();
+        m_record = first;
+        m_count = count;
     }
     void releaseGuard()
     {
@@ -67,6 +68,7 @@ private:
     bool m_guard = false;
     bool m_slot = false;
     int m_record = 0;
+    int m_count = 0;
 };
 
 }  // namespace
@@ -198,7 +200,7 @@ int DbfFile::insert(char* buffer)
     if (count >= std::numeric_limits<int>::max())
         throw DbfError("The table holds " + std::to_string(count) + " records, the most a table can hold.");
     const int recNo = count + 1;
-    locks.takeRecord(recNo);
+    locks.takeRecords(recNo, 1);
     locks.releaseGuard();
 
     // The header as the last appender left it (count and counters), read while appends wait.
@@ -300,6 +302,77 @@ int DbfFile::insert(char* buffer)
         throw DbfWriteError(std::string(messages::kWriteFailed));
     }
     return recNo;
+}
+
+int DbfFile::insertRecords(char* records, int count)
+{
+    const auto size = static_cast<std::size_t>(recordSize());
+    const auto oneByOne = [&] {
+        const int first = insert(records);
+        for (int i = 1; i < count; ++i) insert(records + static_cast<std::size_t>(i) * size);
+        return first;
+    };
+    if (count <= 1 || !insertsInBatches()) return oneByOne();
+
+    AppendLocks locks(*this);
+    locks.takeGuard();
+    locks.takeSlot();
+    const int last = recordCount();
+    // Near the largest count the records go one by one, the one that does not fit refused.
+    if (last > std::numeric_limits<int>::max() - count) {
+        locks.releaseGuard();
+        return oneByOne();
+    }
+    const int first = last + 1;
+    locks.takeRecords(first, count);
+    locks.releaseGuard();
+
+    if (isSharedAccess()) loadHeader();
+    for (int i = 0; i < count; ++i) stampLockField(records + static_cast<std::size_t>(i) * size);
+    const bool direct = !bufferAhead();
+    const std::int64_t recordsOffset = calcPageOffset(first);
+    std::int64_t oldLength = 0;
+    std::string tail;
+    if (direct) {
+        oldLength = stream()->size();
+        if (oldLength > recordsOffset) {
+            tail.resize(static_cast<std::size_t>(oldLength - recordsOffset));
+            tail.resize(readBytesAt(tail.data(), tail.size(), recordsOffset));
+        }
+    }
+    bool headerCounted = false;
+    try {
+        if (isSharedAccess()) {
+            setHeaderRecordCount(static_cast<std::uint32_t>(last + count));
+            writeHeader();
+            headerCounted = true;
+        } else {
+            m_recordCountDirty = true;
+        }
+        if (writeError()) throw PagedFileError(std::string(messages::kWriteFailed));
+        if (direct) {
+            writeBytesAt(records, size * static_cast<std::size_t>(count), recordsOffset);
+            setCachedSize(std::max(cachedSize(), offsetAfterPage(last + count)));
+        } else {
+            for (int i = 0; i < count; ++i) writeRecord(first + i, records + static_cast<std::size_t>(i) * size);
+        }
+        if (isSharedAccess()) writeEndOfFileMark();
+        if (writeError()) throw PagedFileError(std::string(messages::kWriteFailed));
+    } catch (const PagedFileError&) {
+        if (direct) rollBackFailedInsert(first, tail, oldLength);
+        if (headerCounted) {
+            try {
+                loadHeader();
+                setHeaderRecordCount(static_cast<std::uint32_t>(last));
+                writeHeader();
+            } catch (const PagedFileError&) {
+                // As for one record: the next open corrects the count from the file length.
+            }
+        }
+        resetError();
+        throw DbfWriteError(std::string(messages::kWriteFailed));
+    }
+    return first;
 }
 
 void DbfFile::rollBackFailedInsert(int recNo, const std::string& savedTail, std::int64_t oldLength)

@@ -89,6 +89,43 @@ TEST(Insert, TableOfTheLargestCountIsRefusedAnAppend)
     }
 }
 
+// Many records appended under one hold of the append lock: the records in one write with the
+// count and the end mark, shared at once, exclusive at close.
+TEST(Insert, BatchAppendWritesItsRecordsWithOneCountAndEndMark)
+{
+    for (const PagedFileMode mode : {pfReadWriteOpen, pfExclusiveOpen}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        const std::string name = tableWithRecords(dir, 3);
+        auto table = openTable(name, mode);
+        table->updateLock();
+        const auto size = static_cast<std::size_t>(table->recordSize());
+        std::string images;
+        for (int i = 4; i <= 8; ++i) {
+            std::string image(size, ' ');
+            writeFieldValue(*table, 0, std::string("batch" + std::to_string(i)), image.data());
+            writeFieldValue(*table, 1, std::int64_t{i}, image.data());
+            images += image;
+        }
+        EXPECT_EQ(table->insertRecords(images.data(), 5), 4);
+        if (mode == pfExclusiveOpen) {
+            EXPECT_EQ(le32(readFile(name), 4), 3u) << "exclusive: the count waits for the close";
+            table->close();
+        }
+        const std::string bytes = readFile(name);
+        const int header = le16(bytes, 8);
+        EXPECT_EQ(le32(bytes, 4), 8u);
+        EXPECT_EQ(bytes.size(), static_cast<std::size_t>(header) + 8 * size + 1);
+        EXPECT_EQ(bytes.back(), '\x1A');
+        EXPECT_EQ(bytes.substr(1, 3), today());
+        EXPECT_EQ(bytes.substr(static_cast<std::size_t>(header) + 3 * size), images + '\x1A');
+        if (mode == pfReadWriteOpen) {
+            EXPECT_EQ(recordValues(*table, 8)[0], FieldValue(std::string("batch8")));
+            EXPECT_EQ(table->insertRecords(images.data(), 2), 9) << "the next batch follows on";
+        }
+    }
+}
+
 // A pass reads the file in blocks; what it read serves that pass only: the next pass, a read
 // outside any pass and an edit under its lock see what another opener changed or appended
 // meanwhile, and this opener's own writes show in its running pass at once.

@@ -1,8 +1,10 @@
 // append: JSON Lines on standard input, one record each, appended to the table opened shared.
 // Every line is read, checked and turned into a record image before the first record is
-// written, so a bad line (unknown field, wrong kind of value) leaves the table untouched. An
-// append refused with "Record locked." (another program is appending) is tried again for a
-// bounded time.
+// written, so a bad line (unknown field, wrong kind of value) leaves the table untouched; the
+// images wait in a temporary file, so memory does not grow with the input. They are appended in
+// batches, each under one hold of the append lock with one header write, bounded so that other
+// programs' appends go on between them. A batch refused with "Record locked." (another program
+// is appending) is tried again for a bounded time.
 #include "column_codecs.h"
 #include "commands.h"
 #include "json_values.h"
@@ -14,12 +16,16 @@
 #include "dbf/dbf_messages.h"
 #include "dbf/field_value.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <iostream>
-#include <iterator>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
+#include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace dbftool {
@@ -30,6 +36,9 @@ namespace {
 // engine's own wait for the append slot is about ten seconds; this covers a few of those.
 constexpr std::chrono::seconds kRetryLimit{30};
 constexpr int kMaxRetryPauseMs = 8;
+// A batch appended under one hold of the append lock: at most this many records, or bytes.
+constexpr std::size_t kBatchRecords = 1000;
+constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 
 struct PendingMemo {
     int column;
@@ -41,33 +50,198 @@ struct PreparedRecord {
     std::vector<PendingMemo> memos;
 };
 
-std::string readStandardInput()
-{
-    std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    if (std::cin.bad()) throw ToolError("cannot read standard input");
-    return text;
-}
-
-std::vector<std::string_view> splitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
+// Standard input a block at a time, handed out a line at a time (without its line end): the
+// memory held is one block and the longest line, however long the input.
+class InputLines {
+public:
+    // False at the end of the input.
+    bool next(std::string_view& line)
+    {
+        for (;;) {
+            const char* begin = m_block.data() + m_at;
+            const char* end = m_block.data() + m_filled;
+            const char* newline = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+            if (newline != nullptr) {
+                m_at += static_cast<std::size_t>(newline - begin) + 1;
+                if (m_carry.empty()) {
+                    line = std::string_view(begin, static_cast<std::size_t>(newline - begin));
+                } else {
+                    m_carry.append(begin, newline);
+                    m_line = std::move(m_carry);
+                    m_carry.clear();
+                    line = m_line;
+                }
+                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                return true;
+            }
+            m_carry.append(begin, end);
+            if (m_ended) {
+                if (m_carry.empty()) return false;
+                m_line = std::move(m_carry);
+                m_carry.clear();
+                line = m_line;
+                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                return true;
+            }
+            fill();
+        }
     }
-    return lines;
-}
+
+private:
+    void fill()
+    {
+        m_at = 0;
+        m_filled = 0;
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, m_block.data(), m_block.size());
+            if (got > 0) {
+                m_filled = static_cast<std::size_t>(got);
+                return;
+            }
+            if (got == 0) {
+                m_ended = true;
+                return;
+            }
+            if (errno != EINTR) throw ToolError("cannot read standard input");
+        }
+    }
+
+    std::vector<char> m_block = std::vector<char>(std::size_t{1} << 16);
+    std::size_t m_at = 0;
+    std::size_t m_filled = 0;
+    bool m_ended = false;
+    std::string m_carry;  // the start of a line the block ended in
+    std::string m_line;
+};
+
+// The records made from the input, kept until every line has been checked, so that a bad line
+// still leaves the table untouched: in memory up to a bound, beyond it in a temporary file, so
+// that the memory taken does not grow with the input.
+class RecordSpool {
+public:
+    RecordSpool() = default;
+    ~RecordSpool()
+    {
+        if (m_file != nullptr) std::fclose(m_file);
+    }
+    RecordSpool(const RecordSpool&) = delete;
+    RecordSpool& operator=(const RecordSpool&) = delete;
+
+    void add(const PreparedRecord& record)
+    {
+        put(record.image.data(), record.image.size());
+        putSize(record.memos.size());
+        for (const PendingMemo& memo : record.memos) {
+            putSize(static_cast<std::size_t>(memo.column));
+            putSize(memo.bytes.size());
+            put(memo.bytes.data(), memo.bytes.size());
+        }
+        ++m_count;
+    }
+    std::size_t count() const { return m_count; }
+    void rewind()
+    {
+        m_read = 0;
+        if (m_file != nullptr && (std::fflush(m_file) != 0 || std::fseek(m_file, 0, SEEK_SET) != 0)) failed();
+    }
+    // The next record into image (recordSize bytes) and memos.
+    void next(char* image, std::size_t recordSize, std::vector<PendingMemo>& memos)
+    {
+        get(image, recordSize);
+        memos.resize(getSize());
+        for (PendingMemo& memo : memos) {
+            memo.column = static_cast<int>(getSize());
+            memo.bytes.resize(getSize());
+            get(memo.bytes.data(), memo.bytes.size());
+        }
+    }
+
+private:
+    static constexpr std::size_t kInMemory = std::size_t{8} << 20;
+
+    [[noreturn]] static void failed() { throw ToolError(std::string("cannot use a temporary file: ") + std::strerror(errno)); }
+    void put(const void* bytes, std::size_t count)
+    {
+        if (m_file == nullptr && m_memory.size() + count <= kInMemory) {
+            m_memory.append(static_cast<const char*>(bytes), count);
+            return;
+        }
+        if (m_file == nullptr) {
+            m_file = std::tmpfile();
+            if (m_file == nullptr) throw ToolError(std::string("cannot make a temporary file: ") + std::strerror(errno));
+            if (!m_memory.empty() && std::fwrite(m_memory.data(), 1, m_memory.size(), m_file) != m_memory.size()) failed();
+            std::string().swap(m_memory);
+        }
+        if (count != 0 && std::fwrite(bytes, 1, count, m_file) != count) failed();
+    }
+    void putSize(std::size_t value) { put(&value, sizeof value); }
+    void get(void* bytes, std::size_t count)
+    {
+        if (m_file == nullptr) {
+            if (m_memory.size() - m_read < count) failed();
+            std::memcpy(bytes, m_memory.data() + m_read, count);
+            m_read += count;
+            return;
+        }
+        if (count != 0 && std::fread(bytes, 1, count, m_file) != count) failed();
+    }
+    std::size_t getSize()
+    {
+        std::size_t value = 0;
+        get(&value, sizeof value);
+        return value;
+    }
+
+    std::string m_memory;  // the records while they fit in kInMemory bytes
+    std::size_t m_read = 0;
+    std::FILE* m_file = nullptr;  // all of them once they do not
+    std::size_t m_count = 0;
+};
 
 bool isBlank(std::string_view line)
 {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-PreparedRecord prepareRecord(dbf::DbfFile& file, std::string_view line, const ColumnCodecs& codecs)
+// Turns JSON lines into record images of one table; what every line needs alike (the blank
+// record, the field each key names) is worked out once.
+class RecordMaker {
+public:
+    RecordMaker(dbf::DbfFile& file, const ColumnCodecs& codecs) : m_file(file), m_codecs(codecs)
+    {
+        m_blank.resize(static_cast<std::size_t>(file.recordSize()));
+        file.initRecord(m_blank.data());
+        // A field left out is empty. The blank record is not that for every type (a FoxPro "T"
+        // or "B" field stays blank, which reads as a value), so each one is emptied as a value
+        // would be written; only defaults the table declares, and counters the engine assigns,
+        // stay.
+        for (int i = 0; i < file.fieldDefs().count(); ++i) {
+            const dbf::DbfFieldDef& def = file.fieldDefs()[i];
+            if (&def != file.nullField() && !def.hasDefault() && def.nativeFieldType() != '+')
+                dbf::writeFieldValue(file, i, {}, m_blank.data());
+        }
+    }
+
+    void make(std::string_view line, PreparedRecord& prepared) { prepareRecord(m_file, line, m_codecs, prepared); }
+
+private:
+    // The field a key names, or nullptr.
+    const dbf::DbfFieldDef* fieldNamed(const std::string& key)
+    {
+        auto found = m_fields.find(key);
+        if (found == m_fields.end()) found = m_fields.emplace(key, m_file.getFieldInfo(dbf::utf8ToAnsi(key))).first;
+        return found->second;
+    }
+    void prepareRecord(dbf::DbfFile& file, std::string_view line, const ColumnCodecs& codecs, PreparedRecord& prepared);
+
+    dbf::DbfFile& m_file;
+    const ColumnCodecs& m_codecs;
+    std::vector<char> m_blank;
+    std::unordered_map<std::string, const dbf::DbfFieldDef*> m_fields;
+};
+
+void RecordMaker::prepareRecord(dbf::DbfFile& file, std::string_view line, const ColumnCodecs& codecs,
+                                PreparedRecord& prepared)
 {
     nlohmann::json object;
     try {
@@ -77,22 +251,13 @@ PreparedRecord prepareRecord(dbf::DbfFile& file, std::string_view line, const Co
     }
     if (!object.is_object()) throw ToolError("not a JSON object");
 
-    PreparedRecord prepared;
-    prepared.image.resize(static_cast<std::size_t>(file.recordSize()));
-    file.initRecord(prepared.image.data());
+    prepared.image = m_blank;
+    prepared.memos.clear();
     const dbf::DbfFieldDef* nullFlags = file.nullField();
-    // A field left out is empty. The blank record is not that for every type (a FoxPro "T" or
-    // "B" field stays blank, which reads as a value), so each one is emptied as a value would
-    // be written; only defaults the table declares, and counters the engine assigns, stay.
-    for (int i = 0; i < file.fieldDefs().count(); ++i) {
-        const dbf::DbfFieldDef& def = file.fieldDefs()[i];
-        if (&def != nullFlags && !def.hasDefault() && def.nativeFieldType() != '+')
-            dbf::writeFieldValue(file, i, {}, prepared.image.data());
-    }
     // The null flags go first: every other field's value then sets or clears its own bit.
     if (nullFlags != nullptr) {
         for (const auto& [name, value] : object.items()) {
-            if (file.getFieldInfo(dbf::utf8ToAnsi(name)) == nullFlags) {
+            if (fieldNamed(name) == nullFlags) {
                 std::optional<std::string> unused;
                 storeFieldValue(file, nullFlags->index(), value, codecs.forColumn(nullFlags->index()),
                                 prepared.image.data(), unused);
@@ -100,7 +265,7 @@ PreparedRecord prepareRecord(dbf::DbfFile& file, std::string_view line, const Co
         }
     }
     for (const auto& [name, value] : object.items()) {
-        const dbf::DbfFieldDef* def = file.getFieldInfo(dbf::utf8ToAnsi(name));
+        const dbf::DbfFieldDef* def = fieldNamed(name);
         if (def == nullptr) {
             if (name == "_recno") continue;  // where dump found the record; it gets a new one
             if (name == "_deleted") {
@@ -119,7 +284,6 @@ PreparedRecord prepareRecord(dbf::DbfFile& file, std::string_view line, const Co
             prepared.memos.push_back({def->index(), std::move(*memo)});
         }
     }
-    return prepared;
 }
 
 bool isRecordLocked(const dbf::DbfError& error)
@@ -127,18 +291,14 @@ bool isRecordLocked(const dbf::DbfError& error)
     return error.what() == std::string_view(dbf::messages::kRecordLocked);
 }
 
-void appendRecord(dbf::DbfFile& file, PreparedRecord& record, std::mt19937& random)
+// Inserts a batch of records, trying again for a bounded time while another program appends.
+void appendBatch(dbf::DbfFile& file, char* images, int count, std::mt19937& random)
 {
-    for (PendingMemo& memo : record.memos) {
-        int block = 0;
-        file.memoFile()->writeMemo(block, 0, memo.bytes);
-        dbf::writeFieldValue(file, memo.column, static_cast<std::int64_t>(block), record.image.data());
-    }
     const auto giveUp = std::chrono::steady_clock::now() + kRetryLimit;
     std::uniform_int_distribution<int> pause(1, kMaxRetryPauseMs);
     while (true) {
         try {
-            file.insert(record.image.data());
+            file.insertRecords(images, count);
             return;
         } catch (const dbf::DbfWriteError&) {
             throw;
@@ -155,31 +315,68 @@ void runAppend(const Invocation& invocation)
 {
     auto file = openTable(invocation.file, dbf::pfReadWriteOpen);
     const ColumnCodecs codecs(*file, invocation.file, codePageInUse(*file), invocation.iranSystem);
+    RecordMaker maker(*file, codecs);
 
-    const std::string input = readStandardInput();
-    std::vector<PreparedRecord> records;
+    // Every line is checked and made a record before the first is appended.
+    RecordSpool spool;
+    PreparedRecord prepared;
+    InputLines input;
+    std::string_view line;
     int lineNo = 0;
-    for (std::string_view line : splitLines(input)) {
+    while (input.next(line)) {
         ++lineNo;
         if (isBlank(line)) continue;
         try {
-            records.push_back(prepareRecord(*file, line, codecs));
+            maker.make(line, prepared);
         } catch (const std::exception& e) {
-            throw ToolError("line " + std::to_string(lineNo) + ": " + e.what() +
-                            "; nothing was appended");
+            throw ToolError("line " + std::to_string(lineNo) + ": " + e.what() + "; nothing was appended");
         }
+        spool.add(prepared);
     }
 
+    // Batches hold the append lock for a bounded time, so that other programs append meanwhile.
+    // A table whose records each need their own bookkeeping (indexes, counters, memos written
+    // before their record) takes them one at a time, so that a refusal names exactly how many
+    // went in.
+    spool.rewind();
+    const auto recordSize = static_cast<std::size_t>(file->recordSize());
+    const std::size_t batchRecords =
+        file->insertsInBatches() && file->memoFile() == nullptr
+            ? std::clamp<std::size_t>(kBatchBytes / std::max<std::size_t>(recordSize, 1), 1,
+                                      invocation.batch ? static_cast<std::size_t>(*invocation.batch) : kBatchRecords)
+            : 1;
+    std::vector<char> images(batchRecords * recordSize);
+    std::vector<PendingMemo> memos;
     std::mt19937 random(std::random_device{}());
     std::size_t appended = 0;
     try {
-        for (PreparedRecord& record : records) {
-            appendRecord(*file, record, random);
-            ++appended;
+        while (appended < spool.count()) {
+            const std::size_t count = std::min(batchRecords, spool.count() - appended);
+            for (std::size_t i = 0; i < count; ++i) {
+                char* image = images.data() + i * recordSize;
+                spool.next(image, recordSize, memos);
+                for (PendingMemo& memo : memos) {
+                    int block = 0;
+                    file->memoFile()->writeMemo(block, 0, memo.bytes);
+                    dbf::writeFieldValue(*file, memo.column, static_cast<std::int64_t>(block), image);
+                }
+            }
+            try {
+                appendBatch(*file, images.data(), static_cast<int>(count), random);
+                appended += count;
+            } catch (const dbf::DbfWriteError&) {
+                if (count == 1) throw;
+                // None of the batch went in (the disk is full, say): its records go one at a
+                // time, as many as the file takes.
+                for (std::size_t i = 0; i < count; ++i) {
+                    appendBatch(*file, images.data() + i * recordSize, 1, random);
+                    ++appended;
+                }
+            }
         }
     } catch (const std::exception& e) {
         throw ToolError(std::string(e.what()) + " (" + std::to_string(appended) + " of " +
-                        std::to_string(records.size()) + " records appended)");
+                        std::to_string(spool.count()) + " records appended)");
     }
     file->close();
 }

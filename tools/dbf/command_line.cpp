@@ -27,7 +27,7 @@ const std::vector<CommandSpec>& commandSpecs()
         {"info", Command::info, {}, {}},
         {"dump", Command::dump, {"--all", "--iran-system"}, {}},
         {"create", Command::create, {}, {"--level", "--lang", "--fields"}},
-        {"append", Command::append, {"--iran-system"}, {}},
+        {"append", Command::append, {"--iran-system"}, {"--batch"}},
         {"pack", Command::pack, {}, {}},
     };
     return commands;
@@ -84,6 +84,8 @@ void applyValueOption(Invocation& result, std::string_view name, std::string_vie
         result.languageId = parseNumber(name, value, 0, 255);
     } else if (name == "--fields") {
         result.fields = std::string(value);
+    } else if (name == "--batch") {
+        result.batch = parseNumber(name, value, 1, 1000000);
     }
 }
 
@@ -151,16 +153,18 @@ std::string usageText()
            "  tarnwell-dbf info FILE\n"
            "  tarnwell-dbf dump [--all] [--iran-system[=COLUMN,...]] FILE\n"
            "  tarnwell-dbf create FILE --level N [--lang ID] --fields NAME:TYPE[:SIZE[:DEC]],...\n"
-           "  tarnwell-dbf append [--iran-system[=COLUMN,...]] FILE    (JSON Lines on standard input)\n"
+           "  tarnwell-dbf append [--iran-system[=COLUMN,...]] [--batch N] FILE    (JSON Lines on standard input)\n"
            "  tarnwell-dbf pack FILE\n"
            "\n"
            "info prints the header and the fields as one JSON object; dump prints one JSON object\n"
            "a record (\"_recno\" is the physical record number; --all adds deleted records and\n"
-           "\"_deleted\"); append reads objects in the same form, one a line. Character values are\n"
-           "converted from and to the table's code page, or with --iran-system from and to Iran\n"
-           "System text: on a list file (a name with DSKKAR or DSKWOR) the columns its layout keeps\n"
-           "in Iran System, on another table every character column; --iran-system=COLUMN,... names\n"
-           "the columns. Levels: 3, 4, 5, 7, 25 (FoxPro). Type letters: C N F L D M G B I + O @ T Y.\n";
+           "\"_deleted\"); append reads objects in the same form, one a line, and appends them in\n"
+           "batches of at most N records (1000 unless --batch says) under one hold of the append\n"
+           "lock. Character values are converted from and to the table's code page, or with\n"
+           "--iran-system from and to Iran System text: on a list file (a name with DSKKAR or\n"
+           "DSKWOR) the columns its layout keeps in Iran System, on another table every character\n"
+           "column; --iran-system=COLUMN,... names the columns. Levels: 3, 4, 5, 7, 25 (FoxPro).\n"
+           "Type letters: C N F L D M G B I + O @ T Y.\n";
 }
 
 }  // namespace dbftool

@@ -26,6 +26,7 @@ struct Invocation {
     int level = 0;            // create: 3, 4, 5, 7 or 25
     std::optional<int> languageId;  // create: the language-driver byte
     std::string fields;       // create: NAME:TYPE[:SIZE[:DEC]],...
+    std::optional<int> batch;  // append: the most records appended under one hold of the append lock
 };
 
 // Raises UsageError for anything it cannot make sense of.

@@ -176,6 +176,61 @@ TEST(DbfToolValues, TextThatJsonMustEscapeDumpsInItsCanonicalSpelling)
     EXPECT_EQ(at, dump.out.size());
 }
 
+// append reads standard input a block at a time and appends in batches: lines cut by a block's
+// end, Windows line ends, blank lines, a last line without its end, a line longer than a block
+// (a memo of 150 000 bytes), more records than one batch holds and more than append keeps in
+// memory while it checks them all arrive whole and in order.
+TEST(DbfToolValues, AppendTakesEveryLineWhereverTheInputsBlocksAndBatchesEnd)
+{
+    struct Case {
+        const char* what;
+        const char* fields;
+        int records;
+        const char* lineEnd;
+        bool blankLines;
+        bool lastLineEnded;
+        std::size_t noteSize;  // with a memo field NOTE of this many bytes in every fifth record
+    };
+    const Case cases[] = {
+        {"several batches", "NAME:C:8,N:N:6", 2600, "\n", false, true, 0},
+        {"Windows line ends, no end after the last", "NAME:C:8,N:N:6", 1500, "\r\n", false, false, 0},
+        {"blank lines between", "NAME:C:8,N:N:6", 300, "\n", true, true, 0},
+        {"memos longer than a block", "NAME:C:8,N:N:6,NOTE:M", 12, "\n", false, false, 150000},
+        {"more records than are kept in memory", "NAME:C:8,N:N:6,NOTE:M", 50, "\n", false, true, 1000000},
+    };
+    TempFolder folder;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = folder.file("a" + std::to_string(++n) + ".dbf");
+        ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "3", "--fields", c.fields})));
+        std::string input;
+        for (int i = 1; i <= c.records; ++i) {
+            json record = {{"NAME", "n" + std::to_string(i)}, {"N", i}};
+            if (c.noteSize > 0 && i % 5 == 0) record["NOTE"] = std::string(c.noteSize, static_cast<char>('a' + i % 26));
+            input += record.dump();
+            if (i < c.records || c.lastLineEnded) input += c.lineEnd;
+            if (c.blankLines && i % 7 == 0) input += std::string("  ") + c.lineEnd;
+        }
+        ASSERT_TRUE(succeeded(runTool({"append", file}, input)));
+        const std::vector<json> records = jsonLines(runTool({"dump", file}).out);
+        ASSERT_EQ(records.size(), static_cast<std::size_t>(c.records));
+        for (int i = 1; i <= c.records; ++i) {
+            const json& r = records[static_cast<std::size_t>(i - 1)];
+            ASSERT_EQ(r["_recno"], i);
+            ASSERT_EQ(r["NAME"], "n" + std::to_string(i));
+            ASSERT_EQ(r["N"], i);
+            if (c.noteSize > 0 && i % 5 == 0) EXPECT_EQ(r["NOTE"], std::string(c.noteSize, static_cast<char>('a' + i % 26)));
+        }
+        const std::string bytes = readFile(file);
+        const json info = json::parse(runTool({"info", file}).out);
+        EXPECT_EQ(info["records"], c.records);
+        EXPECT_EQ(bytes.size(), info["header_size"].get<std::size_t>() +
+                                    static_cast<std::size_t>(c.records) * info["record_size"].get<std::size_t>() + 1);
+        EXPECT_EQ(bytes.back(), '\x1A');
+    }
+}
+
 struct StoredBytesCase {
     std::vector<std::string> createOptions;
     std::vector<std::string> appendOptions;

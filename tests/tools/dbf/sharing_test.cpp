@@ -1,5 +1,5 @@
-// tarnwell-dbf beside other processes: two appending at once, an append that meets the append
-// guard held by another process, and a pack refused while another process has the table open.
+// tarnwell-dbf beside other processes: two appending at once (their batches interleaved), an
+// append that meets the append guard held by another process, and a pack refused while another process has the table open.
 #include "tool_test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,9 @@ int writerChanges(const std::vector<json>& records)
 
 TEST(DbfToolSharing, TwoProcessesAppendingAtOnceKeepEveryRecord)
 {
-    constexpr int kEach = 1000;
+    // Each appends in batches under one hold of the append lock, small ones here so that each
+    // process needs many and the other's can come between them.
+    constexpr int kEach = 2000;
     // The scheduler decides whether the two really overlap; a run in which one finished before
     // the other began proves nothing about sharing, so such a run is repeated (a few times at
     // most). Every run must keep every record.
@@ -52,8 +54,8 @@ TEST(DbfToolSharing, TwoProcessesAppendingAtOnceKeepEveryRecord)
 
         // Both read their whole input before the first append: the input goes in first and
         // both inputs end at the same moment, so both start appending together.
-        Process first({toolPath(), "append", file});
-        Process second({toolPath(), "append", file});
+        Process first({toolPath(), "append", "--batch", "20", file});
+        Process second({toolPath(), "append", "--batch", "20", file});
         first.write(appendInput("A", kEach));
         second.write(appendInput("B", kEach));
         first.feedInput();

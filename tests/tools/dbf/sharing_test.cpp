@@ -42,7 +42,7 @@ TEST(DbfToolSharing, TwoProcessesAppendingAtOnceKeepEveryRecord)
 {
     // Each appends in batches under one hold of the append lock, small ones here so that each
     // process needs many and the other's can come between them.
-    constexpr int kEach = 2000;
+    constexpr int kEach = 4000;
     // The scheduler decides whether the two really overlap; a run in which one finished before
     // the other began proves nothing about sharing, so such a run is repeated (a few times at
     // most). Every run must keep every record.
@@ -54,8 +54,8 @@ TEST(DbfToolSharing, TwoProcessesAppendingAtOnceKeepEveryRecord)
 
         // Both read their whole input before the first append: the input goes in first and
         // both inputs end at the same moment, so both start appending together.
-        Process first({toolPath(), "append", "--batch", "20", file});
-        Process second({toolPath(), "append", "--batch", "20", file});
+        Process first({toolPath(), "append", "--batch", "3", file});
+        Process second({toolPath(), "append", "--batch", "3", file});
         first.write(appendInput("A", kEach));
         second.write(appendInput("B", kEach));
         first.feedInput();

@@ -40,6 +40,10 @@ void DbfTable::writeRowImage(bool checkRequired) {
     if (checkRequired) checkRequiredValues();
     char* buffer = activeBuffer();
     char* image = RowBufferHeader::image(buffer);
+    // Memos go to their file before the row that holds their block numbers: the table and its
+    // indexes are asked first, so that a row they refuse leaves the memo file (and the row's
+    // memo) as it was.
+    m_dbfFile->checkPost(state() == dsEdit ? m_editingRecNo : 0, image);
     commitBlobStreams(image);
     // Skipping the re-fetch after a post (in exclusive use) is only right for a row that stays
     // where the window shows it: an edited row in physical order, or one appended at the end. A

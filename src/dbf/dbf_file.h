@@ -151,6 +151,11 @@ public:
     void lockRecord(int recNo, char* buffer, bool resync);
     // Writes the edited image and releases the record lock.
     void unlockRecord(int recNo, const char* buffer);
+    // Raises the error that posting buffer as record recNo (being edited since lockRecord) or,
+    // with recNo 0, appending it would meet from a full table or an index, and writes nothing:
+    // what goes to the files before the record (its memos) waits until the record can follow.
+    // The post itself asks again.
+    void checkPost(int recNo, const char* buffer);
     void recordDeleted(int recNo, const char* buffer);
     // The indexes take back the keys of the locked record (as it was locked, else buffer) with
     // its deletion mark gone; one that refuses undoes the others and raises. The image the
@@ -218,6 +223,8 @@ private:
     // Every index replaces the keys of oldRecord by those of newRecord; when one fails, those
     // before it are changed back and its error is raised.
     void updateIndexes(int recNo, const char* oldRecord, const char* newRecord);
+    // Raises DbfError when a table of count records can take no more.
+    static void refuseAppendWhenFull(int count);
     void closeIndexFiles();
 
     DbfFieldDefs m_fieldDefs;

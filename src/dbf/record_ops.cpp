@@ -196,9 +196,7 @@ int DbfFile::insert(char* buffer)
     locks.takeGuard();
     locks.takeSlot();
     const int count = recordCount();
-    // Record numbers are ints: a table of the largest count takes no more.
-    if (count >= std::numeric_limits<int>::max())
-        throw DbfError("The table holds " + std::to_string(count) + " records, the most a table can hold.");
+    refuseAppendWhenFull(count);
     const int recNo = count + 1;
     locks.takeRecords(recNo, 1);
     locks.releaseGuard();
@@ -413,6 +411,24 @@ void DbfFile::lockRecord(int recNo, char* buffer, bool resync)
         stampLockField(buffer);
         writeRecord(recNo, buffer);
     }
+}
+
+void DbfFile::checkPost(int recNo, const char* buffer)
+{
+    if (recNo > 0) {
+        const char* stored = prevBuffer() != nullptr ? prevBuffer() : buffer;
+        for (auto& index : m_indexFiles) index->checkUpdate(recNo, stored, buffer);
+    } else {
+        refuseAppendWhenFull(recordCount());
+        for (auto& index : m_indexFiles) index->checkInsert(recordCount() + 1, buffer);
+    }
+}
+
+void DbfFile::refuseAppendWhenFull(int count)
+{
+    // Record numbers are ints: a table of the largest count takes no more.
+    if (count >= std::numeric_limits<int>::max())
+        throw DbfError("The table holds " + std::to_string(count) + " records, the most a table can hold.");
 }
 
 void DbfFile::updateIndexes(int recNo, const char* oldRecord, const char* newRecord)

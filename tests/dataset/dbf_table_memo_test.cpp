@@ -5,10 +5,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "dataset/blob_fields.h"
 #include "dataset/data_source.h"
 #include "dbf/dbf_file.h"
+#include "dbf/index/index_errors.h"
 #include "dbf/field_value.h"
 #include "table_fixture.h"
 
@@ -143,6 +145,58 @@ TEST_F(DbfTableMemo, WrittenTextWaitsForPostAndGoesWithCancel) {
     table->cancel();
     EXPECT_EQ(table->recordCount(), 1);
     EXPECT_EQ(fileBytes(memoPath()), memoBefore);
+}
+
+// A row a unique index refuses writes no memo either: not over the row's own memo (a shorter
+// text would take its blocks in place) and not at the end of the memo file. Every file stays as
+// it was, and the same change posts once its key is mended.
+TEST_F(DbfTableMemo, ARowAKeyRefusesWritesNoMemo) {
+    struct Case {
+        const char* what;
+        bool edit;                 // the second row edited, or a row appended
+        std::string text;
+    };
+    const Case cases[] = {
+        {"edit, shorter text in the row's blocks", true, "short"},
+        {"edit, longer text to new blocks", true, std::string(1500, 'z')},
+        {"append with a memo", false, std::string(900, 'n')},
+    };
+    for (const int level : {3, 4}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(level) + " " + c.what);
+            table.reset();
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove(entry.path());
+            create(level);
+            table->addIndex("UKEY", "KEY", dataset::ixUnique);
+            appendRow("a", "alpha");
+            appendRow("b", std::string(700, 'b'));
+            std::map<std::string, std::string> before;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+                before[entry.path().filename().string()] = fileBytes(entry.path());
+            ASSERT_EQ(before.size(), 3u) << "table, memo file and index";
+            if (c.edit) {
+                table->last();
+                table->edit();
+            } else {
+                table->append();
+            }
+            table->fieldByName("KEY").setAsString("a");
+            table->fieldByName("NOTE").setAsString(c.text);
+            EXPECT_THROW(table->post(), dbf::index::DbfKeyViolationError);
+            for (const auto& [name, bytes] : before)
+                EXPECT_TRUE(fileBytes(folder.path() / name) == bytes) << name << " changed";
+            table->fieldByName("KEY").setAsString("c");
+            table->post();
+            EXPECT_EQ(note(), c.text);
+            table->first();
+            EXPECT_EQ(note(), "alpha");
+            if (!c.edit) {
+                table->next();
+                EXPECT_EQ(note(), std::string(700, 'b'));
+            }
+            table->close();
+        }
+    }
 }
 
 TEST_F(DbfTableMemo, StreamsNeedEditingToWriteAndReportTheirChangeWhenGivenBack) {

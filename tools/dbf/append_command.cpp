@@ -355,6 +355,9 @@ void runAppend(const Invocation& invocation)
             for (std::size_t i = 0; i < count; ++i) {
                 char* image = images.data() + i * recordSize;
                 spool.next(image, recordSize, memos);
+                // The memos go in before their record, which holds their block numbers: a
+                // record the table refuses is refused before them.
+                if (!memos.empty()) file->checkPost(0, image);
                 for (PendingMemo& memo : memos) {
                     int block = 0;
                     file->memoFile()->writeMemo(block, 0, memo.bytes);

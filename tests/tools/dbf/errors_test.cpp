@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace dbftool_test {
 namespace {
@@ -138,6 +139,33 @@ TEST(DbfToolErrors, DeeplyNestedValuesAreRefusedInOneLine)
         EXPECT_TRUE(failedWith(result, 1, c.message)) << c.message << ": " << result.err.substr(0, 200);
         EXPECT_EQ(readFile(file), before) << c.message;
     }
+}
+
+// A table of 2147483647 records (a sparse file) takes no more: the count would overflow and the
+// record land past every number a row can have. The table, memo file included, is left as it was.
+TEST(DbfToolErrors, ATableOfTheLargestCountTakesNoRecord)
+{
+    TempFolder folder;
+    const std::string file = folder.file("huge.dbf");
+    ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "3", "--fields", "F:C:1,NOTE:M"})));
+    std::string header = readFile(file);
+    ASSERT_FALSE(header.empty());
+    if (header.back() == '\x1A') header.pop_back();
+    for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<char>((0x7FFFFFFFu >> (8 * i)) & 0xFF);
+    writeFile(file, header);
+    const std::uintmax_t recordSize = static_cast<unsigned char>(header[10]) + 256u * static_cast<unsigned char>(header[11]);
+    const std::uintmax_t length = header.size() + recordSize * 0x7FFFFFFF;
+    std::filesystem::resize_file(file, length);
+    const std::string memo = folder.file("huge.dbt");
+    const std::string memoBefore = readFile(memo);
+    const ProcessResult result = runTool({"append", file}, "{\"F\":\"x\",\"NOTE\":\"a memo\"}\n");
+    EXPECT_TRUE(failedWith(result, 1, "The table holds 2147483647 records, the most a table can hold."));
+    EXPECT_EQ(std::filesystem::file_size(file), length);
+    std::ifstream in(file, std::ios::binary);
+    std::string start(header.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, header);
+    EXPECT_EQ(readFile(memo), memoBefore) << "no memo written for a record that cannot be";
 }
 
 // The reproductions of headers whose sizes lie: every command refuses the table with the

@@ -227,36 +227,60 @@ TEST_F(DbfTableIndexUndo, ARefusedKeyLeavesTheRowAndEveryIndexAsBefore) {
 }
 
 // Rows appended one by one until the pages of the production index have split many times;
-// before each, the same row with a key the unique tag refuses: the tag before it would have
-// split a page for the key at the moments its page is full. Every refusal leaves every file as
-// it was, byte for byte.
-TEST_F(DbfTableIndexUndo, ARefusedAppendLeavesEveryFileEvenWhereAnotherTagWouldSplitAPage) {
-    table->close();
-    table.reset();
-    folder = std::make_unique<TempFolder>();
-    writeDbf(file(), kWorkerColumns, {{{"A0000", "0", "0"}}});
-    table = declaredTable(*folder, "P.DBF");
-    table->open();
-    table->addIndex("NAMES", "NAME");
-    table->addIndex("UDD", "DD", dataset::ixUnique);
-    const auto append = [&](int i, int dd) {
-        table->append();
-        setRow("N" + std::to_string(10000 + i), dd, i);
-        table->post();
-    };
-    std::uintmax_t firstSize = std::filesystem::file_size(folder->path() / "P.mdx");
-    for (int i = 1; i <= 300; ++i) {
-        const std::map<std::string, std::string> before = folderBytes();
-        EXPECT_THROW(append(i, 0), dbf::index::DbfKeyViolationError) << i;
-        table->cancel();
-        const std::map<std::string, std::string> after = folderBytes();
-        for (const auto& [name, bytes] : after)
-            ASSERT_TRUE(bytes == before.at(name)) << name << " changed by the refused row " << i;
-        append(i, i);
+// before each, a change the unique tag refuses, posted through the tag before it, which would
+// have split a page for the new key at the moments its page is full. Every refusal leaves every
+// file as it was, byte for byte.
+class DbfTableIndexSplit : public DbfTableIndexUndo {
+protected:
+    void SetUp() override {
+        folder = std::make_unique<TempFolder>();
+        writeDbf(file(), kWorkerColumns, {{{"A0000", "0", "0"}}});
+        table = declaredTable(*folder, "P.DBF");
+        table->open();
+        table->addIndex("NAMES", "NAME");
+        table->addIndex("UDD", "DD", dataset::ixUnique);
     }
-    EXPECT_GT(std::filesystem::file_size(folder->path() / "P.mdx"), firstSize + 2 * 512) << "pages were split on the way";
-    table->setIndexName("NAMES");
-    EXPECT_EQ(table->visibleRecNos(), sortedLiveRows(file(), byName));
+    static std::string nameOf(int i) { return "N" + std::to_string(10000 + i); }
+    void append(int i, int dd) {
+        table->append();
+        setRow(nameOf(i), dd, i);
+        table->post();
+    }
+    // Row i goes in after refused(i) was refused (from row `from` on).
+    void growWithRefusals(int from, const std::function<void(int)>& refused) {
+        const std::uintmax_t firstSize = std::filesystem::file_size(folder->path() / "P.mdx");
+        for (int i = 1; i <= 300; ++i) {
+            if (i >= from) {
+                const std::map<std::string, std::string> before = folderBytes();
+                EXPECT_THROW(refused(i), dbf::index::DbfKeyViolationError) << i;
+                table->cancel();
+                for (const auto& [name, bytes] : folderBytes())
+                    ASSERT_TRUE(bytes == before.at(name)) << name << " changed by the refused change " << i;
+            }
+            append(i, i);
+        }
+        EXPECT_GT(std::filesystem::file_size(folder->path() / "P.mdx"), firstSize + 2 * 512) << "pages were split on the way";
+        table->setShowDeleted(false);
+        table->setIndexName("NAMES");
+        EXPECT_EQ(table->visibleRecNos(), sortedLiveRows(file(), byName));
+        EXPECT_EQ(storedRows(file()).at(0).name, "A0000");
+    }
+};
+
+TEST_F(DbfTableIndexSplit, ARefusedAppendLeavesEveryFileEvenWhereAnotherTagWouldSplitAPage) {
+    growWithRefusals(1, [&](int i) { append(i, 0); });
+}
+
+// The first row renamed to the key the next row will have (the last page of the name tag) with a
+// DD another row holds.
+TEST_F(DbfTableIndexSplit, ARefusedEditLeavesEveryFileEvenWhereAnotherTagWouldSplitAPage) {
+    growWithRefusals(2, [&](int i) {
+        goTo(1);
+        table->edit();
+        table->fieldByName("NAME").setAsString(nameOf(i));
+        table->fieldByName("DD").setAsInteger(1);
+        table->post();
+    });
 }
 
 }  // namespace

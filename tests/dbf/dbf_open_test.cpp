@@ -116,6 +116,54 @@ TEST(DbfOpen, HeaderCountIsRepairedFromTheFileLengthInWritableModes)
     EXPECT_EQ(repaired.substr(32), bytes.substr(32)) << "only the header changed";
 }
 
+// An append killed between writing the count and its record leaves the count above the rows (and
+// perhaps part of the record). A read-only open reads the rows there are and writes nothing; the
+// next writable open, in either sharing mode, puts the count right, and the next append takes the
+// number after the last whole row.
+TEST(DbfOpen, TheCountAKilledAppendLeftIsPutRightByTheNextWritableOpen)
+{
+    struct Case {
+        const char* what;
+        int headerCount;
+        std::string tail;  // what follows the five records
+    };
+    const Case cases[] = {
+        {"count one above", 6, "\x1A"},
+        {"count one above, no end mark", 6, ""},
+        {"count one above and part of the record", 6, " 6"},
+        {"count far above", 1000, "\x1A"},
+    };
+    for (const Case& c : cases) {
+        for (const PagedFileMode mode : {pfReadWriteOpen, pfExclusiveOpen}) {
+            TempDir dir;
+            RawTable raw;
+            raw.fields = {kId, kName};
+            for (int i = 1; i <= 5; ++i) raw.records.push_back(record(std::to_string(i), "r"));
+            raw.headerCount = c.headerCount;
+            raw.endOfFile = false;
+            const std::string bytes = tableBytes(raw) + c.tail;
+            const std::string name = dir.file("t.dbf");
+            writeFile(name, bytes);
+
+            auto reader = openTable(name, pfReadOnly);
+            EXPECT_EQ(reader->recordCount(), 5) << c.what;
+            reader->close();
+            EXPECT_EQ(readFile(name), bytes) << c.what << ": a read-only open writes nothing";
+
+            auto table = openTable(name, mode);
+            EXPECT_EQ(table->recordCount(), 5) << c.what;
+            if (mode == pfReadWriteOpen) EXPECT_EQ(le32(readFile(name), 4), 5u) << c.what << ": written at once";
+            EXPECT_EQ(appendValues(*table, {std::int64_t{6}, std::string("new")}), 6) << c.what;
+            table->close();
+            const std::string after = readFile(name);
+            EXPECT_EQ(le32(after, 4), 6u) << c.what << " " << mode;
+            const std::size_t headerSize = le16(after, 8);
+            EXPECT_EQ(after.size(), headerSize + 6 * 16 + 1) << c.what << " " << mode;
+            EXPECT_EQ(recordValues(*openTable(name, pfReadOnly), 6)[1], FieldValue(std::string("new"))) << c.what;
+        }
+    }
+}
+
 TEST(DbfOpen, MemoBitFollowsTheBlobFields)
 {
     TempDir dir;

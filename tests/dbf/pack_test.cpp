@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <unistd.h>
 
 namespace dbf {
 namespace {
@@ -274,6 +276,65 @@ TEST(Pack, CopiesFieldByFieldOrRefusesWhatItCannotReadWhole)
         }
         packed.reset();
         EXPECT_EQ(filesIn(dir), std::set<std::string>{"DSKWOR00.DBF"}) << c.what;
+    }
+}
+
+// What a rebuild leaves when it dies: its journal names its copies. The next open removes them
+// only when the journal is complete and its own, names files of the table's folder, and no live
+// rebuild holds it; a journal cut short while being written goes alone (the copies come after it).
+TEST(Pack, AnOpenRemovesOnlyWhatADeadRebuildsJournalNames)
+{
+    struct Case {
+        const char* what;
+        std::string journal;
+        std::vector<std::string> leftovers;  // files beside the table the rebuild made
+        bool held;                           // a live rebuild holds the journal
+        bool removed;                        // the journal and the leftovers go
+    };
+    const std::string rebuild = "tarnwell table rebuild 1\n";
+    const Case cases[] = {
+        {"a rebuild that died copying", rebuild + "DSKWOR00_1.DBF\nDSKWOR00_1.dbt\nend\n",
+         {"DSKWOR00_1.DBF", "DSKWOR00_1.dbt", "DSKWOR00.DBF.replace.new"}, false, true},
+        {"a rebuild that died writing its journal's first line", "tarnwell table reb", {}, false, true},
+        {"a rebuild that died writing its journal", rebuild + "DSKWOR00_1.DBF\n", {}, false, true},
+        {"a rebuild still running", rebuild + "DSKWOR00_1.DBF\nend\n", {"DSKWOR00_1.DBF"}, true, false},
+        {"a name outside the folder", rebuild + "../outside.txt\nend\n", {}, false, false},
+        {"another program's file", "notes of the clerk\n", {}, false, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directory(dir.path() / "list");
+        writeFile(dir.file("outside.txt"), "not the table's");
+        const std::string name = fiveRecords(dir, " * * ");
+        const std::string table = (dir.path() / "list" / "DSKWOR00.DBF").string();
+        std::filesystem::rename(name, table);
+        const std::string before = readFile(table);
+        const std::string journal = table + ".replace";
+        writeFile(journal, c.journal);
+        for (const std::string& file : c.leftovers) writeFile((dir.path() / "list" / file).string(), "partial");
+        const int holder = ::open(journal.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (c.held) ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0) << c.what;
+
+        for (const PagedFileMode mode : {pfReadOnly, pfReadWriteOpen}) {
+            auto opened = openTable(table, mode);
+            EXPECT_EQ(opened->recordCount(), 5) << c.what;
+        }
+        ::close(holder);
+        std::set<std::string> expected = {"DSKWOR00.DBF"};
+        if (!c.removed) {
+            expected.insert("DSKWOR00.DBF.replace");
+            expected.insert(c.leftovers.begin(), c.leftovers.end());
+        }
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "list"))
+            left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, expected) << c.what;
+        EXPECT_EQ(readFile(table), before) << c.what;
+        EXPECT_EQ(readFile(dir.file("outside.txt")), "not the table's") << c.what;
     }
 }
 

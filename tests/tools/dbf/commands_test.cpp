@@ -281,12 +281,15 @@ TEST(DbfToolValues, IranSystemTextReadsAsItsBytesWithoutTheOption)
 }
 
 // A list dumped with --iran-system and appended with it into an empty copy is the list again,
-// byte for byte: its numbers and dates stay ASCII, its names go through Iran System text.
+// byte for byte: its numbers and dates stay ASCII, its names go through Iran System text. The
+// lists of today and the samples of the two older layouts.
 TEST(DbfToolValues, IranSystemDumpAndAppendOfAListIsLossless)
 {
     const std::filesystem::path fixtures = std::getenv("TARNWELL_FIXTURES");
-    for (const char* list : {"list-1404-template-layout", "list-1403-insurer-program-layout"}) {
-        for (const auto& entry : std::filesystem::directory_iterator(fixtures / list)) {
+    const std::filesystem::path samples = std::filesystem::path(TARNWELL_SOURCE_DIR) / "samples";
+    for (const std::filesystem::path& list : {fixtures / "list-1404-template-layout", fixtures / "list-1403-insurer-program-layout",
+                                              samples / "layout0", samples / "layout1"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(list)) {
             const std::string name = entry.path().filename().string();
             if (name == "SOURCES.txt") continue;
             const std::string original = readFile(entry.path().string());

@@ -47,15 +47,15 @@ TEST(DbfToolSharing, TwoProcessesAppendingAtOnceKeepEveryRecord)
     // the other began proves nothing about sharing, so such a run is repeated (a few times at
     // most). Every run must keep every record.
     int interleaved = 0;
-    for (int attempt = 0; attempt < 5 && interleaved < 2; ++attempt) {
+    for (int attempt = 0; attempt < 10 && interleaved < 2; ++attempt) {
         TempFolder folder;
         const std::string file = folder.file("shared.dbf");
         ASSERT_TRUE(succeeded(runTool({"create", file, "--level", "3", "--fields", "WRITER:C:1,SEQ:N:6"})));
 
         // Both read their whole input before the first append: the input goes in first and
         // both inputs end at the same moment, so both start appending together.
-        Process first({toolPath(), "append", "--batch", "3", file});
-        Process second({toolPath(), "append", "--batch", "3", file});
+        Process first({toolPath(), "append", "--batch", "2", file});
+        Process second({toolPath(), "append", "--batch", "2", file});
         first.write(appendInput("A", kEach));
         second.write(appendInput("B", kEach));
         first.feedInput();

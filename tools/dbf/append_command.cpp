@@ -7,11 +7,10 @@
 // is appending) is tried again for a bounded time.
 #include "column_codecs.h"
 #include "commands.h"
-#include "json_values.h"
 #include "opened_table.h"
+#include "record_maker.h"
 #include "tool_error.h"
 
-#include "dbf/code_page_conversion.h"
 #include "dbf/dbf_error.h"
 #include "dbf/dbf_messages.h"
 #include "dbf/field_value.h"
@@ -25,7 +24,6 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 namespace dbftool {
@@ -39,16 +37,6 @@ constexpr int kMaxRetryPauseMs = 8;
 // A batch appended under one hold of the append lock: at most this many records, or bytes.
 constexpr std::size_t kBatchRecords = 1000;
 constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
-
-struct PendingMemo {
-    int column;
-    std::string bytes;
-};
-
-struct PreparedRecord {
-    std::vector<char> image;
-    std::vector<PendingMemo> memos;
-};
 
 // Standard input a block at a time, handed out a line at a time (without its line end): the
 // memory held is one block and the longest line, however long the input.
@@ -201,89 +189,6 @@ private:
 bool isBlank(std::string_view line)
 {
     return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-// Turns JSON lines into record images of one table; what every line needs alike (the blank
-// record, the field each key names) is worked out once.
-class RecordMaker {
-public:
-    RecordMaker(dbf::DbfFile& file, const ColumnCodecs& codecs) : m_file(file), m_codecs(codecs)
-    {
-        m_blank.resize(static_cast<std::size_t>(file.recordSize()));
-        file.initRecord(m_blank.data());
-        // A field left out is empty. The blank record is not that for every type (a FoxPro "T"
-        // or "B" field stays blank, which reads as a value), so each one is emptied as a value
-        // would be written; only defaults the table declares, and counters the engine assigns,
-        // stay.
-        for (int i = 0; i < file.fieldDefs().count(); ++i) {
-            const dbf::DbfFieldDef& def = file.fieldDefs()[i];
-            if (&def != file.nullField() && !def.hasDefault() && def.nativeFieldType() != '+')
-                dbf::writeFieldValue(file, i, {}, m_blank.data());
-        }
-    }
-
-    void make(std::string_view line, PreparedRecord& prepared) { prepareRecord(m_file, line, m_codecs, prepared); }
-
-private:
-    // The field a key names, or nullptr.
-    const dbf::DbfFieldDef* fieldNamed(const std::string& key)
-    {
-        auto found = m_fields.find(key);
-        if (found == m_fields.end()) found = m_fields.emplace(key, m_file.getFieldInfo(dbf::utf8ToAnsi(key))).first;
-        return found->second;
-    }
-    void prepareRecord(dbf::DbfFile& file, std::string_view line, const ColumnCodecs& codecs, PreparedRecord& prepared);
-
-    dbf::DbfFile& m_file;
-    const ColumnCodecs& m_codecs;
-    std::vector<char> m_blank;
-    std::unordered_map<std::string, const dbf::DbfFieldDef*> m_fields;
-};
-
-void RecordMaker::prepareRecord(dbf::DbfFile& file, std::string_view line, const ColumnCodecs& codecs,
-                                PreparedRecord& prepared)
-{
-    nlohmann::json object;
-    try {
-        object = nlohmann::json::parse(line);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ToolError(std::string("not JSON: ") + e.what());
-    }
-    if (!object.is_object()) throw ToolError("not a JSON object");
-
-    prepared.image = m_blank;
-    prepared.memos.clear();
-    const dbf::DbfFieldDef* nullFlags = file.nullField();
-    // The null flags go first: every other field's value then sets or clears its own bit.
-    if (nullFlags != nullptr) {
-        for (const auto& [name, value] : object.items()) {
-            if (fieldNamed(name) == nullFlags) {
-                std::optional<std::string> unused;
-                storeFieldValue(file, nullFlags->index(), value, codecs.forColumn(nullFlags->index()),
-                                prepared.image.data(), unused);
-            }
-        }
-    }
-    for (const auto& [name, value] : object.items()) {
-        const dbf::DbfFieldDef* def = fieldNamed(name);
-        if (def == nullptr) {
-            if (name == "_recno") continue;  // where dump found the record; it gets a new one
-            if (name == "_deleted") {
-                if (!value.is_boolean()) throw ToolError("\"_deleted\" takes true or false");
-                if (value.get<bool>()) prepared.image[0] = '*';
-                continue;
-            }
-            throw ToolError("unknown field \"" + name + "\"");
-        }
-        if (def == nullFlags) continue;
-        std::optional<std::string> memo;
-        storeFieldValue(file, def->index(), value, codecs.forColumn(def->index()), prepared.image.data(), memo);
-        if (memo) {
-            if (file.memoFile() == nullptr || file.memoFile()->isNull())
-                throw ToolError("field \"" + name + "\": the table has no memo file to hold it");
-            prepared.memos.push_back({def->index(), std::move(*memo)});
-        }
-    }
 }
 
 bool isRecordLocked(const dbf::DbfError& error)

@@ -96,12 +96,21 @@ std::string dateTimeText(const dbf::DateTimeValue& value)
 }
 
 // A value as a refusal names it: a scalar as written, an array or object by its kind alone,
-// since printing one nested thousands deep would recurse as deep.
-std::string shownValue(const json& value)
+// since printing one nested thousands deep would recurse as deep. The direct reader's values
+// are shown as they stand in the line; a refusal of one is worded again from the general
+// parser's reading, which the user then sees.
+std::string shownValue(const JsonScalar& value)
 {
-    if (value.is_array()) return "an array";
-    if (value.is_object()) return "an object";
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+    using Kind = JsonScalar::Kind;
+    if (value.kind == Kind::Array) return "an array";
+    if (value.kind == Kind::Object) return "an object";
+    if (value.parsed != nullptr) return value.parsed->dump(-1, ' ', false, json::error_handler_t::replace);
+    switch (value.kind) {
+    case Kind::Null: return "null";
+    case Kind::Boolean: return value.boolean ? "true" : "false";
+    case Kind::String: return jsonString(value.text);
+    default: return std::string(value.text);
+    }
 }
 
 [[noreturn]] void refuse(const dbf::DbfFieldDef& def, const std::string& why)
@@ -111,21 +120,21 @@ std::string shownValue(const json& value)
 
 // ---- reading JSON values
 
-std::string textOf(const dbf::DbfFieldDef& def, const json& value, std::string_view kind)
+std::string_view textOf(const dbf::DbfFieldDef& def, const JsonScalar& value, std::string_view kind)
 {
-    if (!value.is_string()) refuse(def, "takes " + std::string(kind) + ", not " + shownValue(value));
-    return value.get<std::string>();
+    if (value.kind != JsonScalar::Kind::String) refuse(def, "takes " + std::string(kind) + ", not " + shownValue(value));
+    return value.text;
 }
 
-std::string bytesFromHex(const dbf::DbfFieldDef& def, const std::string& hex)
+std::string bytesFromHex(const dbf::DbfFieldDef& def, std::string_view hex)
 {
     auto digit = [&](char c) -> int {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
         if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        refuse(def, "\"" + hex + "\" is not hexadecimal bytes");
+        refuse(def, inQuotes(hex) + " is not hexadecimal bytes");
     };
-    if (hex.size() % 2 != 0) refuse(def, "\"" + hex + "\" is not hexadecimal bytes");
+    if (hex.size() % 2 != 0) refuse(def, inQuotes(hex) + " is not hexadecimal bytes");
     std::string bytes;
     for (std::size_t i = 0; i < hex.size(); i += 2)
         bytes += static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1]));
@@ -167,47 +176,48 @@ bool parseDateTime(std::string_view text, dbf::DateTimeValue& result, bool& hasT
     return true;
 }
 
-dbf::FieldValue wholeNumberOf(const dbf::DbfFieldDef& def, const json& value)
+dbf::FieldValue wholeNumberOf(const dbf::DbfFieldDef& def, const JsonScalar& value)
 {
-    if (value.is_number_unsigned()) {
-        const auto v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            refuse(def, value.dump() + " is out of range");
-        return static_cast<std::int64_t>(v);
+    switch (value.kind) {
+    case JsonScalar::Kind::Unsigned:
+        if (value.unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            refuse(def, shownValue(value) + " is out of range");
+        return static_cast<std::int64_t>(value.unsignedValue);
+    case JsonScalar::Kind::Integer: return value.integer;
+    case JsonScalar::Kind::Float: return value.floating;
+    default: refuse(def, "takes a whole number, not " + shownValue(value));
     }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (value.is_number_float()) return value.get<double>();
-    refuse(def, "takes a whole number, not " + shownValue(value));
 }
 
-dbf::FieldValue currencyOf(const dbf::DbfFieldDef& def, const json& value)
+dbf::FieldValue currencyOf(const dbf::DbfFieldDef& def, const JsonScalar& value)
 {
     constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / kCurrencyScale;
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned() &&
-            value.get<std::uint64_t>() > static_cast<std::uint64_t>(kLimit))
-            refuse(def, value.dump() + " is out of range");
-        const auto v = value.get<std::int64_t>();
-        if (v > kLimit || v < -kLimit) refuse(def, value.dump() + " is out of range");
+    if (value.isWholeNumber()) {
+        if (value.kind == JsonScalar::Kind::Unsigned && value.unsignedValue > static_cast<std::uint64_t>(kLimit))
+            refuse(def, shownValue(value) + " is out of range");
+        const std::int64_t v =
+            value.kind == JsonScalar::Kind::Unsigned ? static_cast<std::int64_t>(value.unsignedValue) : value.integer;
+        if (v > kLimit || v < -kLimit) refuse(def, shownValue(value) + " is out of range");
         return dbf::CurrencyValue{v * kCurrencyScale};
     }
-    if (value.is_number_float()) {
-        const double scaled = value.get<double>() * kCurrencyScale;
-        if (!(std::fabs(scaled) < 9.2e18)) refuse(def, value.dump() + " is out of range");
+    if (value.kind == JsonScalar::Kind::Float) {
+        const double scaled = value.floating * kCurrencyScale;
+        if (!(std::fabs(scaled) < 9.2e18)) refuse(def, shownValue(value) + " is out of range");
         return dbf::CurrencyValue{std::llround(scaled)};
     }
     refuse(def, "takes a number, not " + shownValue(value));
 }
 
-dbf::FieldValue valueOf(const dbf::DbfFieldDef& def, const json& value, const TextCodec& codec)
+dbf::FieldValue valueOf(const dbf::DbfFieldDef& def, const JsonScalar& value, const TextCodec& codec)
 {
     switch (def.fieldType()) {
     case dbf::ftString:
     case dbf::ftFixedChar:
     case dbf::ftWideString: {
+        const std::string_view text = textOf(def, value, "text");
         std::string stored;
         try {
-            stored = codec.fromUtf8(textOf(def, value, "text"));
+            stored = codec.fromUtf8(text);
         } catch (const ToolError& e) {
             refuse(def, e.what());
         }
@@ -223,22 +233,20 @@ dbf::FieldValue valueOf(const dbf::DbfFieldDef& def, const json& value, const Te
     case dbf::ftAutoInc: return wholeNumberOf(def, value);
     case dbf::ftFloat:
     case dbf::ftCurrency:
-        if (value.is_number_integer() && !value.is_number_unsigned())
-            return static_cast<double>(value.get<std::int64_t>());
-        if (!value.is_number()) refuse(def, "takes a number, not " + shownValue(value));
-        return value.get<double>();
+        if (!value.isNumber()) refuse(def, "takes a number, not " + shownValue(value));
+        return value.asDouble();
     case dbf::ftBCD: return currencyOf(def, value);
     case dbf::ftBoolean:
-        if (!value.is_boolean()) refuse(def, "takes true or false, not " + shownValue(value));
-        return value.get<bool>();
+        if (value.kind != JsonScalar::Kind::Boolean) refuse(def, "takes true or false, not " + shownValue(value));
+        return value.boolean;
     case dbf::ftDate:
     case dbf::ftDateTime: {
         const bool dateOnly = def.fieldType() == dbf::ftDate;
-        const std::string text = textOf(def, value, dateOnly ? "a date" : "a date-time");
+        const std::string_view text = textOf(def, value, dateOnly ? "a date" : "a date-time");
         dbf::DateTimeValue parsed;
         bool hasTime = false;
         if (!parseDateTime(text, parsed, hasTime) || (dateOnly && hasTime))
-            refuse(def, "\"" + text + "\" is not " +
+            refuse(def, inQuotes(text) + " is not " +
                             (dateOnly ? "YYYY-MM-DD" : "YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS[.mmm]"));
         if (dateOnly) return parsed.date;
         return parsed;
@@ -298,34 +306,18 @@ bool isNoValueMark(const dbf::DbfFieldDef& def, const char* record)
     }
 }
 
-// Whether text is well-formed UTF-8 (no overlong forms, surrogates or values beyond U+10FFFF).
+// Whether text is well-formed UTF-8.
 bool isUtf8(std::string_view text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
+        if (*p < 0x80) {
             ++p;
             continue;
         }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the bounds of the byte after the lead
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) return false;
-        for (std::size_t i = 2; i < length; ++i)
-            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        const std::size_t length = utf8SequenceLength(p, end);
+        if (length == 0) return false;
         p += length;
     }
     return true;
@@ -456,19 +448,20 @@ void appendFieldValueJson(std::string& out, dbf::DbfFile& file, int column, cons
         value);
 }
 
-void storeFieldValue(const dbf::DbfFile& file, int column, const json& value,
+void storeFieldValue(const dbf::DbfFile& file, int column, const JsonScalar& value,
                      const TextCodec& codec, char* record, std::optional<std::string>& memo)
 {
     const dbf::DbfFieldDef& def = file.fieldDefs()[column];
     memo.reset();
-    if (value.is_null()) {
+    if (value.kind == JsonScalar::Kind::Null) {
         dbf::writeFieldValue(file, column, {}, record);
         return;
     }
     if (isMemoKind(def.fieldType())) {
         if (def.fieldType() == dbf::ftMemo) {
+            const std::string_view text = textOf(def, value, "text");
             try {
-                memo = codec.fromUtf8(textOf(def, value, "text"));
+                memo = codec.fromUtf8(text);
             } catch (const ToolError& e) {
                 refuse(def, e.what());
             }
@@ -488,7 +481,7 @@ void storeFieldValue(const dbf::DbfFile& file, int column, const json& value,
     const std::string_view storedText(record + def.offset(), static_cast<std::size_t>(def.size()));
     const char type = def.nativeFieldType();
     if ((type == 'N' || type == 'F') && !numberSurvived(def, given, dbf::readFieldValue(file, column, record), storedText))
-        refuse(def, value.dump() + " does not fit a field of size " + std::to_string(def.size()) +
+        refuse(def, shownValue(value) + " does not fit a field of size " + std::to_string(def.size()) +
                         " with " + std::to_string(def.precision()) + " decimals");
 }
 

@@ -5,11 +5,10 @@
 // null for an empty field.
 #pragma once
 
+#include "json_line.h"
 #include "text_codec.h"
 
 #include "dbf/dbf_file.h"
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
@@ -31,7 +30,7 @@ void appendFieldValueJson(std::string& out, dbf::DbfFile& file, int column, cons
 // stored but handed back in memo, to be written to the memo file when the record is appended.
 // Raises ToolError for a value of the wrong kind or one the field cannot hold as given (text
 // too long, a number too wide, a character missing from the code page).
-void storeFieldValue(const dbf::DbfFile& file, int column, const nlohmann::json& value,
+void storeFieldValue(const dbf::DbfFile& file, int column, const JsonScalar& value,
                      const TextCodec& codec, char* record, std::optional<std::string>& memo);
 
 }  // namespace dbftool

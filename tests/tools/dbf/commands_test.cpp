@@ -280,37 +280,62 @@ TEST(DbfToolValues, IranSystemTextReadsAsItsBytesWithoutTheOption)
     EXPECT_EQ(jsonLines(runTool({"dump", "--iran-system", file}).out).at(0)["NAME"], "سلام");
 }
 
-// A list dumped with --iran-system and appended with it into an empty copy is the list again,
-// byte for byte: its numbers and dates stay ASCII, its names go through Iran System text. The
-// lists of today and the samples of the two older layouts.
-TEST(DbfToolValues, IranSystemDumpAndAppendOfAListIsLossless)
+// A list dumped and appended into an empty copy is the list again, byte for byte, read through
+// Iran System text (its numbers and dates staying ASCII) or through the table's code page:
+// every committed sample and fixture list, deleted records included.
+TEST(DbfToolValues, DumpAndAppendOfEveryListIsLossless)
 {
     const std::filesystem::path fixtures = std::getenv("TARNWELL_FIXTURES");
     const std::filesystem::path samples = std::filesystem::path(TARNWELL_SOURCE_DIR) / "samples";
-    for (const std::filesystem::path& list : {fixtures / "list-1404-template-layout", fixtures / "list-1403-insurer-program-layout",
-                                              samples / "layout0", samples / "layout1"}) {
+    std::vector<std::filesystem::path> lists;
+    for (const auto& entry : std::filesystem::directory_iterator(samples)) lists.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures))
+        if (entry.path().filename().string().starts_with("list-")) lists.push_back(entry.path());
+    ASSERT_GE(lists.size(), 7u);
+    int tables = 0;
+    for (const std::filesystem::path& list : lists) {
         for (const auto& entry : std::filesystem::directory_iterator(list)) {
             const std::string name = entry.path().filename().string();
             if (name == "SOURCES.txt") continue;
+            ++tables;
             const std::string original = readFile(entry.path().string());
             const std::size_t headerSize = static_cast<unsigned char>(original[8]) + 256u * static_cast<unsigned char>(original[9]);
-            TempFolder folder;
-            const std::string copy = folder.file(name);
-            std::string empty = original.substr(0, headerSize);
-            empty.replace(4, 4, std::string(4, '\0'));
-            writeFile(copy, empty);
+            for (const std::vector<std::string>& options : {std::vector<std::string>{"--iran-system"}, std::vector<std::string>{}}) {
+                const std::string how = list.string() + "/" + name + (options.empty() ? " plain" : " " + options[0]);
+                TempFolder folder;
+                const std::string copy = folder.file(name);
+                std::string empty = original.substr(0, headerSize);
+                empty.replace(4, 4, std::string(4, '\0'));
+                writeFile(copy, empty);
 
-            const ProcessResult dumped = runTool({"dump", "--iran-system", entry.path().string()});
-            ASSERT_TRUE(succeeded(dumped)) << list << "/" << name;
-            ASSERT_FALSE(dumped.out.empty());
-            ASSERT_TRUE(succeeded(runTool({"append", "--iran-system", copy}, dumped.out))) << list << "/" << name;
-            const std::string written = readFile(copy);
-            std::string records = original.substr(headerSize);
-            if (records.empty() || records.back() != '\x1A') records += '\x1A';
-            EXPECT_TRUE(written.substr(headerSize) == records) << list << "/" << name << ": the records differ";
-            EXPECT_EQ(written.substr(4, headerSize - 4), original.substr(4, headerSize - 4)) << list << "/" << name;
+                std::vector<std::string> dump = {"dump", "--all"}, append = {"append"};
+                dump.insert(dump.end(), options.begin(), options.end());
+                append.insert(append.end(), options.begin(), options.end());
+                dump.push_back(entry.path().string());
+                append.push_back(copy);
+                const ProcessResult dumped = runTool(dump);
+                ASSERT_TRUE(succeeded(dumped)) << how;
+                ASSERT_TRUE(succeeded(runTool(append, dumped.out))) << how;
+                const std::string written = readFile(copy);
+                if (dumped.out.empty()) {
+                    EXPECT_TRUE(written == empty) << how << ": nothing to append changed the file";
+                    continue;
+                }
+                EXPECT_EQ(written.substr(4, headerSize - 4), original.substr(4, headerSize - 4)) << how;
+                // That program writes an alef after a reh in its joined form, where we write the
+                // isolated one: its text comes back, its bytes as we write them.
+                if (list.filename() == "list-other-program" && !options.empty()) {
+                    dump.back() = copy;
+                    EXPECT_EQ(runTool(dump).out, dumped.out) << how;
+                    continue;
+                }
+                std::string records = original.substr(headerSize);
+                if (records.empty() || records.back() != '\x1A') records += '\x1A';
+                EXPECT_TRUE(written.substr(headerSize) == records) << how << ": the records differ";
+            }
         }
     }
+    EXPECT_GE(tables, 14);
 }
 
 // --iran-system=COLUMN,... takes exactly the columns named, on any table.

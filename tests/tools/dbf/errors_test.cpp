@@ -94,6 +94,54 @@ const RefusedAppendCase kRefusedAppends[] = {
     // The table is in code page 1252: Persian text has no bytes there.
     {"{\"NAME\":\"ok\"}\n{\"NAME\":\"سلام\"}\n", "has no character in code page 1252"},
     {"{\"NAME\":\"ok\"}\n{\"NAME\":\"a\\u0000b\"}\n", "NUL"},
+    // Each line whole as the JSON parser words it, whichever way the line was first read.
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":\"ok\"\n",
+     "line 2: not JSON: [json.exception.parse_error.101] parse error at line 1, column 13: syntax error while "
+     "parsing object - unexpected end of input; expected '}'; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":'ok'}\n",
+     "line 2: not JSON: [json.exception.parse_error.101] parse error at line 1, column 9: syntax error while "
+     "parsing value - invalid literal; last read: '\"NAME\":''; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":\"\\ud800\"}\n",
+     "line 2: not JSON: [json.exception.parse_error.101] parse error at line 1, column 16: syntax error while "
+     "parsing value - invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last read: "
+     "'\"\\ud800\"'; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":\"\\x\"}\n",
+     "line 2: not JSON: [json.exception.parse_error.101] parse error at line 1, column 11: syntax error while "
+     "parsing value - invalid string: forbidden character after backslash; last read: '\"\\x'; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"COUNT\":01}\n",
+     "line 2: not JSON: [json.exception.parse_error.101] parse error at line 1, column 11: syntax error while "
+     "parsing object - unexpected number literal; expected '}'; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"COUNT\":1e}\n",
+     "line 2: not JSON: [json.exception.parse_error.101] parse error at line 1, column 12: syntax error while "
+     "parsing value - invalid number; expected '+', '-', or digit after exponent; last read: '1e}'; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":\"ok\"} x\n",
+     "line 2: not JSON: [json.exception.parse_error.101] parse error at line 1, column 15: syntax error while "
+     "parsing value - invalid literal; last read: '\"ok\"} x'; expected end of input; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":\"a\x01\"}\n",
+     "line 2: not JSON: [json.exception.parse_error.101] parse error at line 1, column 11: syntax error while "
+     "parsing value - invalid string: control character U+0001 (SOH) must be escaped to \\u0001; last read: "
+     "'\"a<U+0001>'; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":\"\xFF\"}\n",
+     "line 2: not JSON: [json.exception.parse_error.101] parse error at line 1, column 10: syntax error while "
+     "parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xFF'; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":[\"a\"]}\n", "line 2: field \"NAME\": takes text, not an array; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"NAME\":{\"a\":1}}\n", "line 2: field \"NAME\": takes text, not an object; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"COUNT\":1e400}\n",
+     "line 2: [json.exception.out_of_range.406] number overflow parsing '1e400'; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"AMOUNT\":123456789012345678901234567890}\n",
+     "line 2: field \"AMOUNT\": 1.2345678901234568e+29 does not fit a field of size 8 with 2 decimals; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"OK\":\"tr\\u0075e\"}\n", "line 2: field \"OK\": takes true or false, not \"true\"; nothing was appended"},
+    // Named twice, the last value in the order of the keys' text counts; the first field in that
+    // order that refuses is named, an unknown field only when every known one is taken.
+    {"{\"NAME\":\"ok\"}\n{\"COUNT\":1,\"COUNT\":1000}\n",
+     "line 2: Value 1000 does not fit in field \"COUNT\" of 3 characters.; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"count\":1000,\"COUNT\":5}\n",
+     "line 2: Value 1000 does not fit in field \"COUNT\" of 3 characters.; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"ZZZ\":1,\"COUNT\":1000}\n",
+     "line 2: Value 1000 does not fit in field \"COUNT\" of 3 characters.; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"ZZZ\":1,\"COUNT\":5}\n", "line 2: unknown field \"ZZZ\"; nothing was appended"},
+    {"{\"NAME\":\"ok\"}\n{\"_deleted\":true,\"_deleted\":1}\n",
+     "line 2: \"_deleted\" takes true or false; nothing was appended"},
 };
 
 TEST(DbfToolErrors, RefusedAppendLeavesTheTableAsItWas)

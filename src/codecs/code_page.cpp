@@ -3,6 +3,7 @@
 #include "codecs/code_page.h"
 
 #include "codecs/iconv_converter.h"
+#include "codecs/output_buffer.h"
 #include "codecs/single_byte_table.h"
 #include "codecs/utf8.h"
 
@@ -59,12 +60,24 @@ const CodePageEntry& codePageEntry(unsigned codePage)
     return *lastEntry;
 }
 
-std::string decodeWithTable(std::string_view bytes, const SingleByteTable& table)
+void decodeWithTable(std::string_view bytes, const SingleByteTable& table, std::string& out)
 {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char c : bytes) out += table.toUtf8(static_cast<unsigned char>(c));
-    return out;
+    OutputBuffer buffer(std::move(out));
+    buffer.makeRoom(bytes.size() * 4);
+    const bool keepsAscii = table.keepsAscii();
+    for (std::size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII, most of the text in many tables, are copied as they are.
+        std::size_t run = i;
+        if (keepsAscii)
+            while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
+        if (run > i) {
+            buffer.putBytes(bytes.substr(i, run - i));
+            i = run;
+            continue;
+        }
+        buffer.putBytes(table.toUtf8(static_cast<unsigned char>(bytes[i++])));
+    }
+    out = buffer.take();
 }
 
 std::string encodeWithTable(std::string_view utf8, const SingleByteTable& table)
@@ -183,7 +196,17 @@ std::string decodeCodePage(std::string_view bytes, unsigned codePage)
 {
     const CodePageEntry& entry = codePageEntry(codePage);
     if (!entry.available) return std::string(bytes);
-    return entry.table ? decodeWithTable(bytes, *entry.table) : decodeWithIconv(bytes, codePage);
+    std::string out;
+    decodeCodePage(bytes, codePage, out);
+    return out;
+}
+
+void decodeCodePage(std::string_view bytes, unsigned codePage, std::string& out)
+{
+    const CodePageEntry& entry = codePageEntry(codePage);
+    if (!entry.available) out.assign(bytes);
+    else if (entry.table) decodeWithTable(bytes, *entry.table, out);
+    else out = decodeWithIconv(bytes, codePage);
 }
 
 std::string encodeCodePage(std::string_view utf8, unsigned codePage)

@@ -13,6 +13,8 @@ bool isCodePageAvailable(unsigned codePage);
 
 // Bytes of the code page to UTF-8; a byte with no character in the page becomes U+FFFD.
 std::string decodeCodePage(std::string_view bytes, unsigned codePage);
+// The same into out, whose room is kept from call to call (for converting field after field).
+void decodeCodePage(std::string_view bytes, unsigned codePage, std::string& out);
 
 // UTF-8 to bytes of the code page; a character the page lacks, and every byte that is not
 // valid UTF-8, becomes '?'.

@@ -14,6 +14,8 @@ namespace codecs {
 // left-to-right order, parentheses are mirrored, and a space is put back between two words that
 // the stored text ran together.
 std::string iranSystemToUnicode(std::string_view stored);
+// The same into out, whose room is kept from call to call (for converting field after field).
+void iranSystemToUnicode(std::string_view stored, std::string& out);
 
 // UTF-8 text in logical order to stored bytes: each letter as the glyph of the form in which
 // it is drawn, each line in visual order, lines joined by CR LF. Hamza-carrying alefs and waw,

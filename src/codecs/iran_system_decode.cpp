@@ -207,11 +207,18 @@ constexpr ReverseScan kDecodeScan{kScanClass,      kIsNumberMember, kIsLatinMemb
 
 std::string iranSystemToUnicode(std::string_view stored)
 {
+    std::string out;
+    iranSystemToUnicode(stored, out);
+    return out;
+}
+
+void iranSystemToUnicode(std::string_view stored, std::string& out)
+{
     // A byte gives at most four bytes of text (the ligature), plus the slack putUpToFour needs.
-    OutputBuffer out;
-    out.makeRoom(stored.size() * 4 + 4);
-    scanLineBackwards<kDecodeScan>(out, stored);
-    return out.take();
+    OutputBuffer buffer(std::move(out));
+    buffer.makeRoom(stored.size() * 4 + 4);
+    scanLineBackwards<kDecodeScan>(buffer, stored);
+    out = buffer.take();
 }
 
 }  // namespace codecs

@@ -6,11 +6,20 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace codecs {
 
 class OutputBuffer {
 public:
+    OutputBuffer() = default;
+    // Writes over text from its start, using the room it already has.
+    explicit OutputBuffer(std::string&& text) : m_text(std::move(text))
+    {
+        m_text.resize(m_text.capacity());
+        m_next = m_text.data();
+    }
+
     // Room for at least `count` more bytes.
     void makeRoom(std::size_t count)
     {
@@ -26,6 +35,12 @@ public:
     {
         std::memcpy(m_next, bytes, 4);
         m_next += length;
+    }
+    // Bytes room has been made for.
+    void putBytes(std::string_view bytes)
+    {
+        std::memcpy(m_next, bytes.data(), bytes.size());
+        m_next += bytes.size();
     }
     std::size_t size() const { return m_next ? static_cast<std::size_t>(m_next - m_text.data()) : 0; }
     std::string take()

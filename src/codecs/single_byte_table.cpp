@@ -14,6 +14,8 @@ namespace codecs {
 SingleByteTable::SingleByteTable(const std::array<char32_t, 256>& characters)
     : m_toUnicode(characters)
 {
+    for (unsigned byte = 0; byte < 0x80; ++byte)
+        if (characters[byte] != byte) m_keepsAscii = false;
     for (unsigned byte = 0; byte < 256; ++byte) {
         std::string utf8;
         appendUtf8(utf8, characters[byte] == kNoCharacter ? U'\uFFFD' : characters[byte]);

@@ -25,6 +25,8 @@ public:
     {
         return {m_utf8[byte].bytes, m_utf8[byte].length};
     }
+    // Whether every byte below 0x80 is the ASCII character of its value, as on nearly every page.
+    bool keepsAscii() const { return m_keepsAscii; }
     // The byte of the character, or -1 when the page lacks it.
     int fromUnicode(char32_t code) const
     {
@@ -39,6 +41,7 @@ private:
     int fromUnicodeAbove0800(char32_t code) const;
 
     std::array<char32_t, 256> m_toUnicode;
+    bool m_keepsAscii = true;
     std::array<Utf8Bytes, 256> m_utf8;
     // Characters below U+0800 (Latin, Greek, Cyrillic, Hebrew, Arabic) by direct index; the
     // few others (punctuation, box drawing) in a sorted list.

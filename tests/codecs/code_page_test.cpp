@@ -147,6 +147,32 @@ TEST(CodePage, ConvertsWholeLongTexts)
     EXPECT_EQ(encodeCodePage(decodeCodePage(chinese, 936), 936), chinese);
 }
 
+// Field after field into one string: each conversion replaces what the last one left, on a page
+// whose bytes below 0x80 are ASCII, one where they are not all (864 has an Arabic percent sign
+// at 0x25), one converted through iconv, and one that cannot be converted at all.
+TEST(CodePage, DecodesIntoAStringKeptFromCallToCall)
+{
+    struct Case { unsigned page; std::string_view bytes; std::string_view text; };
+    const Case cases[] = {
+        {1256, "a long run of ASCII text, then \xC7\xED\xD1\xC7\xE4\xED and ASCII again", "a long run of ASCII text, then ايراني and ASCII again"},
+        {1256, "", ""},
+        {1256, "12", "12"},
+        {1256, "\xC7", "ا"},
+        {864, "50%", "50\u066A"},
+        {864, "\x80%a", "\u00B0\u066Aa"},
+        {1252, "plain", "plain"},
+        {936, "\xC4\xE3" "ab", "你ab"},
+        {620, "\xC4\xE3" "ab", "\xC4\xE3" "ab"},
+        {1256, "x", "x"},
+    };
+    std::string out;
+    for (const auto& c : cases) {
+        decodeCodePage(c.bytes, c.page, out);
+        EXPECT_EQ(out, c.text) << c.page << " " << c.text;
+        EXPECT_EQ(decodeCodePage(c.bytes, c.page), c.text) << c.page << " " << c.text;
+    }
+}
+
 TEST(CodePage, ThreadsConvertAtTheSameTime)
 {
     std::string gbk;

@@ -37,6 +37,12 @@ TEST(IranSystemDecode, StoredValuesReadInLogicalOrder)
         {"\xA3\xA1\x8D\xF4", "م آخذ"},
     };
     for (const auto& c : cases) EXPECT_EQ(iranSystemToUnicode(c.stored), c.text) << c.text;
+    // Value after value into one string, each replacing what the last one left.
+    std::string out;
+    for (const auto& c : cases) {
+        iranSystemToUnicode(c.stored, out);
+        EXPECT_EQ(out, c.text) << c.text;
+    }
 }
 
 TEST(IranSystemDecode, NumberRunsKeepTheirOrderAndSeparators)

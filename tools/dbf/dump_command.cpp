@@ -36,6 +36,7 @@ void runDump(const Invocation& invocation)
     std::vector<char> record(static_cast<std::size_t>(recordSize));
     std::string out;
     out.reserve(kOutputChunk * 2);
+    std::string text;
     {
         // One pass: the file is read in blocks of many records.
         const dbf::ReadPass pass(*file);
@@ -52,7 +53,7 @@ void runDump(const Invocation& invocation)
             if (invocation.all) out += deleted ? ",\"_deleted\":true" : ",\"_deleted\":false";
             for (int i = 0; i < fieldCount; ++i) {
                 out += keys[static_cast<std::size_t>(i)];
-                appendFieldValueJson(out, *file, i, record.data(), codecs.forColumn(i));
+                appendFieldValueJson(out, *file, i, record.data(), codecs.forColumn(i), text);
             }
             out += "}\n";
             if (out.size() >= kOutputChunk) {

@@ -40,7 +40,31 @@ JsonScalar scalarOf(const nlohmann::json& value);
 
 // The length of the well-formed UTF-8 sequence at p (no overlong forms, surrogates or values
 // beyond U+10FFFF), or 0 when there is none.
-std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end);
+inline std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end)
+{
+    if (p >= end) return 0;
+    const unsigned char lead = *p;
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the bounds of the byte after the lead
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    return length;
+}
 
 // Reads a line holding one JSON object of scalars, keeping its members in the order written
 // (duplicate keys included). The keys and texts point into the line or into the reader, valid

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -306,21 +307,35 @@ bool isNoValueMark(const dbf::DbfFieldDef& def, const char* record)
     }
 }
 
-// Whether text is well-formed UTF-8.
-bool isUtf8(std::string_view text)
+// The length of a field's bytes without the blanks and NULs that pad it, eight bytes at a time
+// (a byte is either exactly when it has no bit but 0x20).
+std::size_t unpaddedLength(const char* bytes, std::size_t length)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        const std::size_t length = utf8SequenceLength(p, end);
-        if (length == 0) return false;
-        p += length;
+    constexpr std::uint64_t kNotPadding = 0xDFDFDFDFDFDFDFDFull;
+    while (length >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + length - 8, sizeof word);
+        if ((word & kNotPadding) != 0) break;
+        length -= 8;
     }
-    return true;
+    while (length > 0 && (static_cast<unsigned char>(bytes[length - 1]) & 0xDF) == 0) --length;
+    return length;
+}
+
+// The text of a whole number field where it already is the number's JSON text: a minus at
+// most, no leading zero, and few enough digits to be in range, which the engine reads as just
+// that number. Empty for any other text.
+std::string_view plainWholeNumber(const char* bytes, std::size_t size, std::size_t maxDigits)
+{
+    std::string_view text(bytes, unpaddedLength(bytes, size));
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
+    const std::string_view digits = text.substr(sign);
+    if (digits.empty() || digits.size() > maxDigits || (digits.front() == '0' && (digits.size() > 1 || sign != 0)))
+        return {};
+    for (const char c : digits)
+        if (c < '0' || c > '9') return {};
+    return text;
 }
 
 template <class Integer>
@@ -335,19 +350,31 @@ void appendInteger(std::string& out, Integer value)
 
 void appendJsonString(std::string& out, std::string_view utf8)
 {
-    if (!isUtf8(utf8)) {
-        // The rare broken text takes the JSON library's way of replacing what is not UTF-8.
-        out += json(std::string(utf8)).dump(-1, ' ', false, json::error_handler_t::replace);
-        return;
-    }
     static constexpr char kHex[] = "0123456789abcdef";
+    const std::size_t start = out.size();
     out += '"';
-    std::size_t plain = 0;  // the start of the run not yet copied
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(utf8.data() + plain, i - plain);
-        plain = i + 1;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    const auto* plain = p;  // the start of the run not yet copied
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c >= 0x80) {
+            const std::size_t length = utf8SequenceLength(p, end);
+            if (length == 0) {
+                // The rare broken text takes the JSON library's way of replacing what is not UTF-8.
+                out.resize(start);
+                out += json(std::string(utf8)).dump(-1, ' ', false, json::error_handler_t::replace);
+                return;
+            }
+            p += length;
+            continue;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++p;
+            continue;
+        }
+        out.append(reinterpret_cast<const char*>(plain), static_cast<std::size_t>(p - plain));
+        plain = ++p;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -362,7 +389,7 @@ void appendJsonString(std::string& out, std::string_view utf8)
             out += kHex[c & 15];
         }
     }
-    out.append(utf8.data() + plain, utf8.size() - plain);
+    out.append(reinterpret_cast<const char*>(plain), static_cast<std::size_t>(end - plain));
     out += '"';
 }
 
@@ -374,23 +401,48 @@ std::string jsonString(std::string_view utf8)
 }
 
 void appendFieldValueJson(std::string& out, dbf::DbfFile& file, int column, const char* record,
-                          const TextCodec& codec)
+                          const TextCodec& codec, std::string& text)
 {
     const dbf::DbfFieldDef& def = file.fieldDefs()[column];
-    // The kinds a list is made of are read straight from their bytes, once.
-    switch (def.fieldType()) {
+    const dbf::FieldType type = def.fieldType();
+    const bool isText = type == dbf::ftString || type == dbf::ftFixedChar || type == dbf::ftWideString;
+    // The kinds a list is made of are read straight from their bytes, once, as the engine reads
+    // them: character text up to its first NUL, without the blanks and NULs that pad it (nothing
+    // left is no value), and a whole number written plainly, which is its own JSON text.
+    if (isText && def.nativeFieldType() == 'C') {
+        const char* bytes = record + def.offset();
+        const std::size_t length = unpaddedLength(bytes, static_cast<std::size_t>(def.size()));
+        if (length == 0) {
+            out += "null";
+            return;
+        }
+        codec.toUtf8(std::string_view(bytes, strnlen(bytes, length)), text);
+        appendJsonString(out, text);
+        return;
+    }
+    const std::size_t maxDigits = def.nativeFieldType() != 'N'  ? 0
+                                  : type == dbf::ftSmallint ? 4
+                                  : type == dbf::ftInteger  ? 9
+                                  : type == dbf::ftLargeint ? 18
+                                                            : 0;
+    if (maxDigits > 0) {
+        const std::string_view number = plainWholeNumber(record + def.offset(), static_cast<std::size_t>(def.size()), maxDigits);
+        if (!number.empty()) {
+            out += number;
+            return;
+        }
+    }
+    switch (type) {
     case dbf::ftString:
     case dbf::ftFixedChar:
     case dbf::ftWideString: {
-        char text[256];
-        std::vector<char> longText;
-        char* into = text;
-        if (def.size() >= static_cast<int>(sizeof text)) {
-            longText.resize(static_cast<std::size_t>(def.size()) + 1);
-            into = longText.data();
+        std::vector<char> bytes(static_cast<std::size_t>(def.size()) + 1);
+        if (!file.getFieldData(column, dbf::ftString, record, bytes.data(), false)) {
+            out += "null";
+            return;
         }
-        if (!file.getFieldData(column, dbf::ftString, record, into, false)) out += "null";
-        else appendJsonString(out, codec.toUtf8(std::string_view(into)));
+        codec.toUtf8(std::string_view(bytes.data()), text);
+        appendJsonString(out, text);
         return;
     }
     case dbf::ftSmallint: {

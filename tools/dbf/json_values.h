@@ -22,9 +22,9 @@ void appendJsonString(std::string& out, std::string_view utf8);
 std::string jsonString(std::string_view utf8);
 
 // Appends the JSON text of the value of field `column` of the record image to out, reading the
-// field's bytes once.
+// field's bytes once; text is room for converting the field's text, kept from call to call.
 void appendFieldValueJson(std::string& out, dbf::DbfFile& file, int column, const char* record,
-                          const TextCodec& codec);
+                          const TextCodec& codec, std::string& text);
 
 // Stores value into field `column` of the record image. The bytes of a memo field are not
 // stored but handed back in memo, to be written to the memo file when the record is appended.

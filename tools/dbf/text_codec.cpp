@@ -22,8 +22,15 @@ TextCodec::TextCodec(int codePageInUse, bool iranSystem) : m_iranSystem(iranSyst
 
 std::string TextCodec::toUtf8(std::string_view stored) const
 {
-    return m_iranSystem ? codecs::iranSystemToUnicode(stored)
-                        : codecs::decodeCodePage(stored, m_codePage);
+    std::string text;
+    toUtf8(stored, text);
+    return text;
+}
+
+void TextCodec::toUtf8(std::string_view stored, std::string& out) const
+{
+    if (m_iranSystem) codecs::iranSystemToUnicode(stored, out);
+    else codecs::decodeCodePage(stored, m_codePage, out);
 }
 
 namespace {

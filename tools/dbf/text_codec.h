@@ -13,6 +13,8 @@ public:
     TextCodec(int codePageInUse, bool iranSystem);
 
     std::string toUtf8(std::string_view stored) const;
+    // The same into out, whose room is kept from call to call.
+    void toUtf8(std::string_view stored, std::string& out) const;
     // Raises ToolError when the code page has no character for part of the text (a '?' in its
     // place would lose what the user wrote), and for text beyond ASCII when the table's code
     // page cannot be converted here at all.

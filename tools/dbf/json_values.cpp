@@ -6,6 +6,7 @@
 #include "dbf/code_page_conversion.h"
 #include "dbf/field_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -270,7 +271,7 @@ bool numberSurvived(const dbf::DbfFieldDef& def, const dbf::FieldValue& given,
 {
     const char type = def.nativeFieldType();
     if (type != 'N' && type != 'F') return true;  // binary forms hold every value they accept
-    if (storedText.find_first_of("Ee") != std::string_view::npos) return false;
+    if (std::any_of(storedText.begin(), storedText.end(), [](char c) { return c == 'E' || c == 'e'; })) return false;
     auto asDouble = [](const dbf::FieldValue& v, double& out) {
         if (const auto* i = std::get_if<std::int64_t>(&v)) out = static_cast<double>(*i);
         else if (const auto* d = std::get_if<double>(&v)) out = *d;

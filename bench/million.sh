@@ -3,7 +3,8 @@
 # path of the editor and the command-line tools measured beside its reference in the same run,
 # runs of a path and its reference alternating, medians of wall and CPU time:
 #   the table object's scan in shared mode (the grid's row map)  beside  cat of the file
-#   the editor window's first screen, a typed edit in the worker grid (flat in the list's length)
+#   the editor window's first screen and the time until its worker grid knows every row,
+#   a typed edit in the worker grid (flat in the list's length)
 #   tarnwell-dbf dump --iran-system                               beside  ogr2ogr -f CSV
 #   tarnwell-dbf append of the dump, CPU and peak memory          beside  python3-dbf appending it
 #   tarnwell-sample, peak memory
@@ -153,6 +154,9 @@ if large != 100000:
 for size, goal in ((large, 120), (100000, 60)):
     row(f"The editor's first screen, {n(size)} workers", f"{wall('first_screen', size):.1f} ms", "—", "—",
         f"≤ {goal} ms", wall("first_screen", size) <= goal)
+for size in sorted(set((100000, large))):
+    row(f"The worker grid knowing every row, {n(size)} workers (from the same start)",
+        f"{wall('whole_map', size):.1f} ms", "—", "—", "—", True)
 edit_small, edit_large = wall("edit", 1000), wall("edit", large)
 row(f"A typed edit, leaving the row and repainting, 1 000 and {n(large)} rows",
     f"{edit_small:.2f} ms and {edit_large:.2f} ms", "—",

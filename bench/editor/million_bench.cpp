@@ -1,7 +1,7 @@
 // The editor's paths on lists of any size, each beside its reference in the same run, for
 // bench/million.sh: the table object's row-map scan in shared mode beside `cat` of the file, the
-// editor window's first screen, and a typed edit in the worker grid (leaving the row, coming
-// back, repainting). Runs alternate between a path and its reference; medians of wall and CPU
+// editor window's first screen and the time until its worker grid knows every row, and a typed
+// edit in the worker grid (leaving the row, coming back, repainting). Runs alternate between a path and its reference; medians of wall and CPU
 // time are printed one figure a line:
 //   bench_editor_million_bench LISTS SIZE...
 // where LISTS/SIZE/ holds a list made by tarnwell-sample (DSKKAR00.DBF and DSKWOR00.DBF).
@@ -116,26 +116,34 @@ grids::DataGrid* workerGrid(editor::EditorWindow& window) {
     return window.findChild<grids::DataGrid*>(QStringLiteral("sdbgW"));
 }
 
-// Until the window has done what it queued after its first screen, and the grid knows every row.
+// Until the window has done what it queued after its first screen and the grid knows every row
+// (a long list's row map is finished in the event loop once its first rows are drawn).
 void settle(editor::EditorWindow& window, int size) {
     grids::DataGrid* grid = workerGrid(window);
-    QApplication::processEvents();
+    for (int turn = 0; turn < 1000 && !grid->model()->rowMapFinished(); ++turn) QApplication::processEvents();
     if (grid->model()->rowCount() != size) std::fprintf(stderr, "grid: %d rows, not %d\n", grid->model()->rowCount(), size);
 }
 
+// The first screen: the window made, shown and drawn. Counted from the same start, the time
+// until the worker grid knows every row.
 void firstScreen(const std::string& folder, int size) {
     const QString path = QString::fromStdString(folder + "DSKWOR00.DBF");
-    std::vector<Times> runs;
+    std::vector<Times> screens, wholes;
     for (int run = 0; run < 7; ++run) {
         std::unique_ptr<editor::EditorWindow> window;
-        runs.push_back(timed([&] {
-            window = std::make_unique<editor::EditorWindow>(path);
-            window->show();
-            (void)window->grab();
+        Times screen;
+        wholes.push_back(timed([&] {
+            screen = timed([&] {
+                window = std::make_unique<editor::EditorWindow>(path);
+                window->show();
+                (void)window->grab();
+            });
+            settle(*window, size);
         }));
-        settle(*window, size);
+        screens.push_back(screen);
     }
-    print("first_screen", size, median(runs));
+    print("first_screen", size, median(screens));
+    print("whole_map", size, median(wholes));
 }
 
 void sendKey(QWidget* to, int key, const QString& text = {}) {

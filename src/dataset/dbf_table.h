@@ -242,6 +242,10 @@ public:
     bool readPhysicalRow(int physicalRecNo, const std::function<void()>& read);
     // The physical numbers of the rows browsing shows, in order; the current row stays.
     std::vector<int> visibleRecNos();
+    // A stretch of them, for a long list shown before all of it is read: at most `limit` rows
+    // after the record `afterRecNo` (0: from the first). None (nothing read) in an index's order,
+    // where the rows do not follow their record numbers.
+    std::optional<std::vector<int>> visibleRecNosAfter(int afterRecNo, std::size_t limit);
     // A pass over many rows (a screenful, a search): the file is read in blocks that serve this
     // pass alone (see dbf::PagedFile::beginReadPass). Scans of the table object open their own.
     void beginReadPass();
@@ -360,6 +364,9 @@ private:
     std::optional<std::string> keyForText(std::string_view text, bool keyIsAnsi);
     bool gotoCurrentKey(dbf::index::SearchType type);
     bool searchIndexKey(const std::string& key, dbf::index::SearchType type);
+    // The physical numbers of at most `limit` rows browsing shows, from where `start` leaves the
+    // cursor on; the current row stays.
+    std::vector<int> scanVisibleRecNos(const std::function<void()>& start, std::size_t limit);
     void applyRange(const std::string& low, const std::string& high);
     void masterChanged();
     void masterDisabled();

@@ -1,5 +1,6 @@
 // Fetching rows, moving the cursor, record numbers, bookmarks and the reading of other rows
 // for controls that show many.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -207,13 +208,24 @@ int DbfTable::exactRecordCount() {
 }
 
 std::vector<int> DbfTable::visibleRecNos() {
+    if (!m_cursor) return {};
+    return scanVisibleRecNos([this] { m_cursor->first(); }, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::vector<int>> DbfTable::visibleRecNosAfter(int afterRecNo, std::size_t limit) {
+    if (!m_cursor) return std::vector<int>{};
+    if (m_indexCursor != nullptr) return std::nullopt;
+    // In physical order the cursor's place is the record number itself.
+    return scanVisibleRecNos([&] { m_cursor->setSequentialRecNo(std::max(afterRecNo, 0)); }, limit);
+}
+
+std::vector<int> DbfTable::scanVisibleRecNos(const std::function<void()>& start, std::size_t limit) {
     std::vector<int> numbers;
-    if (!m_cursor) return numbers;
     const TableReadPass pass(*this);
     const std::int64_t saved = m_cursor->sequentialRecNo();
     try {
-        m_cursor->first();
-        while (fetchRow(m_tempBuffer.get(), gmNext, false) == grOK)
+        start();
+        while (numbers.size() < limit && fetchRow(m_tempBuffer.get(), gmNext, false) == grOK)
             numbers.push_back(RowBufferHeader::physicalRecNo(m_tempBuffer.get()));
     } catch (...) {
         m_cursor->setSequentialRecNo(saved);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -114,7 +115,12 @@ DataGrid::DataGrid(QWidget* parent)
     m_model->onColumnsReset = [this] { applyColumnSettings(); };
     m_model->shownRows = [this] { return shownRows(); };
     // A reset model (new columns, rows read again) loses the view's current cell.
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followDataSetRow(m_model->currentRow()); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        followDataSetRow(m_model->currentRow());
+        // Shown, the grid reads the rest of a long list's rows once its first screen is drawn;
+        // hidden, there is no screen to wait for.
+        if (!m_view->isVisible()) finishRowMapSoon();
+    });
 
     connect(m_searchPanel, &SearchPanel::textChanged, this, [this](const QString& text) {
         m_view->viewport()->update();
@@ -469,7 +475,26 @@ bool DataGrid::commitEditorText(const QModelIndex& index, const QString& text) {
 
 // ---- keys ----
 
+void DataGrid::rowsPainted() {
+    if (!m_model->rowMapFinished()) finishRowMapSoon();
+}
+
+void DataGrid::finishRowMapSoon() {
+    if (m_rowMapFinishQueued) return;
+    m_rowMapFinishQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rowMapFinishQueued = false;
+        finishRowMap();
+    });
+}
+
+bool DataGrid::finishRowMap() {
+    return runGuarded(m_errorHandler, [this] { m_model->finishRowMap(); });
+}
+
 bool DataGrid::handleKey(QKeyEvent& event, bool runHook) {
+    // A key may lead anywhere in the list (End, Ctrl+End, a search, a delete): all of it is known first.
+    finishRowMap();
     const int key = runHook ? keyAfterHook(onKeyDown, *this, m_errorHandler, event) : event.key();
     if (stoppedByHook(key, event)) return true;
     const bool consumed = gridKey(key, event.modifiers());
@@ -550,6 +575,7 @@ void DataGrid::stepCell(bool forward) {
 }
 
 bool DataGrid::editorKeyPress(QLineEdit& editor, const QModelIndex&, QKeyEvent& event) {
+    finishRowMap();
     const int key = editorKeyAfterHook(onKeyDown, *this, m_errorHandler, event, m_keyInFlight);
     if (stoppedByHook(key, event)) return true;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
@@ -620,7 +646,7 @@ bool DataGrid::cellHighlighted(const QModelIndex& index) const {
 // ---- search ----
 
 bool DataGrid::findNext(const FindOptions& options) {
-    if (options.text.isEmpty() || !m_model->isActive()) return false;
+    if (options.text.isEmpty() || !m_model->isActive() || !finishRowMap()) return false;
     const std::vector<int> columns = options.columns.empty() ? visibleColumnsInOrder() : options.columns;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FoundCell found;

@@ -116,6 +116,8 @@ public:
 
     // --- for the views
     bool handleKey(QKeyEvent& event, bool runHook);
+    // The main view drew its rows: what a partial row map lacks is read right after.
+    void rowsPainted();
     bool prepareCurrentChange(const QModelIndex& target, QModelIndex& landed);
     bool isFrozenColumn(int column) const;
     void setKeyInFlight(const QKeyEvent* event) { m_keyInFlight = event; }
@@ -152,6 +154,10 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     void showNotFound();
     void updateFindDialogColumns();
+    // Reads the rest of a partial row map once the event loop runs again.
+    void finishRowMapSoon();
+    // Reads the rest of a partial row map now; false (the error shown) when it cannot be read.
+    bool finishRowMap();
 
     RecordTableModel* m_model;
     DataGridView* m_view;
@@ -173,6 +179,7 @@ private:
     bool m_syncingFrozen = false;
     const QKeyEvent* m_keyInFlight = nullptr;
     bool m_committing = false;
+    bool m_rowMapFinishQueued = false;
 };
 
 }  // namespace grids

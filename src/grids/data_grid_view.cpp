@@ -187,6 +187,7 @@ void DataGridView::paintEvent(QPaintEvent* event) {
         const ModelReadPass pass(*m_grid.model());
         QTableView::paintEvent(event);
     }
+    if (m_wired && !m_frozen) m_grid.rowsPainted();
     // Vertical lines between the columns, down to the bottom of the view even below the last
     // row; no horizontal lines in the data area.
     QPainter painter(viewport());

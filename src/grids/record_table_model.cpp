@@ -8,6 +8,8 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "dataset/data_set.h"
 #include "dataset/field.h"
@@ -23,6 +25,8 @@ namespace {
 
 // Rows of display texts kept at most; a screenful is a few dozen.
 constexpr int kCachedRows = 512;
+// Rows of a long list's row map read before its first screen: many screenfuls, a blink to read.
+constexpr std::size_t kFirstRows = 2048;
 
 bool isEditing(DataSetState state) { return state == dsEdit || state == dsInsert; }
 
@@ -113,8 +117,9 @@ void RecordTableModel::activate() {
     m_rows.clear();
     m_currentRow = -1;
     m_currentRecNo = -1;
+    m_rowMapRest = 0;
     try {
-        if (m_reader) m_rows.reset(m_reader->visibleRecNos());
+        if (m_reader) readFirstRows(ds);
         m_knownRecordCount = ds.recordCount();
         if (ds.state() == dsInsert) {
             m_rows.insertPending(m_rows.storedRowCount());
@@ -126,6 +131,7 @@ void RecordTableModel::activate() {
         m_currentRow = m_rows.rowOf(m_currentRecNo);
     } catch (...) {
         m_rows.clear();
+        m_rowMapRest = 0;
         endResetModel();
         throw;
     }
@@ -134,12 +140,46 @@ void RecordTableModel::activate() {
     if (onCurrentRowChanged) onCurrentRowChanged(m_currentRow);
 }
 
+void RecordTableModel::readFirstRows(DataSet& ds) {
+    RowReader::Stretch first = m_reader->visibleRecNosAfter(0, kFirstRows);
+    m_rows.reset(std::move(first.recNos));
+    m_rowMapRest = first.more ? m_rows.lastRecNo() : 0;
+    // A new row is placed among all the rows, and the current row must be among those known.
+    const bool wholeNeeded = ds.state() == dsInsert || (!ds.isEmpty() && m_rows.rowOf(ds.recNo()) < 0);
+    if (m_rowMapRest != 0 && wholeNeeded) m_rows.append(readRestOfRowMap());
+}
+
+std::vector<int> RecordTableModel::readRestOfRowMap() {
+    const int after = std::exchange(m_rowMapRest, 0);
+    return m_reader->visibleRecNosAfter(after, std::numeric_limits<std::size_t>::max()).recNos;
+}
+
+void RecordTableModel::finishRowMap() {
+    if (m_rowMapRest == 0) return;
+    std::vector<int> rest;
+    try {
+        rest = readRestOfRowMap();
+    } catch (...) {
+        // A table that cannot be read as expected is read again as a whole.
+        reloadRows();
+        throw;
+    }
+    if (rest.empty()) return;
+    const int first = m_rows.appendPlace();
+    const int count = static_cast<int>(rest.size());
+    beginInsertRows({}, first, first + count - 1);
+    m_rows.append(rest);
+    endInsertRows();
+    if (m_currentRow >= first) m_currentRow += count;
+}
+
 void RecordTableModel::deactivate() {
     beginResetModel();
     m_active = false;
     m_state = dsInactive;
     m_reader.reset();
     m_rows.clear();
+    m_rowMapRest = 0;
     m_cache.clear();
     m_currentRow = -1;
     m_currentRecNo = -1;
@@ -160,6 +200,7 @@ void RecordTableModel::dataEvent(DataEvent event, Field* field, int) {
                 return;
             }
             if (!m_active) return;
+            runGuarded(errorHandler, [this] { finishRowMap(); });
             const DataSetState previous = m_state;
             m_state = dataSet()->state();
             repaintRow(m_currentRow);
@@ -206,6 +247,7 @@ void RecordTableModel::reconcile(bool contentChanged) {
     const int previousRow = m_currentRow;
     const int previousRecNo = m_currentRecNo;
     try {
+        finishRowMap();
         if (!m_reader) {
             // Without a row reader the grid shows the current row alone.
             beginResetModel();
@@ -303,8 +345,7 @@ void RecordTableModel::followRecordCount(DataSet& ds) {
     if (count > m_knownRecordCount) {
         for (int recNo = std::max(m_knownRecordCount, m_rows.lastRecNo()) + 1; recNo <= count; ++recNo) {
             if (!m_reader->readRow(recNo, [] {})) continue;
-            const bool pendingLast = m_rows.hasPending() && m_rows.pendingRow() == m_rows.storedRowCount();
-            const int row = pendingLast ? m_rows.pendingRow() : m_rows.rowCount();
+            const int row = m_rows.appendPlace();
             beginInsertRows({}, row, row);
             m_rows.append(recNo);
             endInsertRows();
@@ -354,6 +395,7 @@ void RecordTableModel::reloadRows() {
     beginResetModel();
     m_cache.clear();
     m_rows.clear();
+    m_rowMapRest = 0;
     m_currentRow = -1;
     m_currentRecNo = -1;
     if (m_active && dataSet() != nullptr && m_reader) {
@@ -473,8 +515,15 @@ bool RecordTableModel::cellEditable(int row, int column) const {
     return m_allowed.testFlag(alopUpdate);
 }
 
+int RecordTableModel::rowOfRecNo(int recNo) {
+    int row = m_rows.rowOf(recNo);
+    if (row < 0 && !rowMapFinished() && runGuarded(errorHandler, [this] { finishRowMap(); })) row = m_rows.rowOf(recNo);
+    return row;
+}
+
 void RecordTableModel::moveToRow(int row) {
     if (!m_active || row == m_currentRow) return;
+    finishRowMap();
     const int recNo = m_rows.recNoAt(row);
     if (recNo <= 0) return;
     dataSet()->setRecNo(recNo);
@@ -487,6 +536,7 @@ void RecordTableModel::beginEdit() {
 
 void RecordTableModel::insertRow(bool append) {
     if (!m_active) return;
+    finishRowMap();
     m_newRowPlace = append ? NewRowPlace::atEnd : NewRowPlace::beforeCurrent;
     try {
         append ? dataSet()->append() : dataSet()->insert();

@@ -46,6 +46,12 @@ public:
     void setRowReaderFactory(RowReaderFactory factory) { m_readerFactory = std::move(factory); }
     // Reads the rows and columns again from the bound dataset.
     void reload();
+    // A long list comes up with the first rows of its row map alone, so that its first screen
+    // need not wait for a scan of the whole table; the grid has the rest read right after that
+    // screen is drawn. Whatever needs rows beyond the first ones (a key, a move, a search, an
+    // edit, the dataset's notifications) reads the rest first, so none of it meets a partial map.
+    void finishRowMap();
+    bool rowMapFinished() const { return m_rowMapRest == 0; }
 
     // --- columns; without declared columns every field of the open dataset gets one
     void setColumns(std::vector<FieldColumn> columns);
@@ -69,7 +75,8 @@ public:
     // --- rows
     int currentRow() const { return m_currentRow; }
     int recNoAt(int row) const { return m_rows.recNoAt(row); }
-    int rowOfRecNo(int recNo) const { return m_rows.rowOf(recNo); }
+    // The row of a record, or -1; a record the first rows of a partial map lack finishes the map.
+    int rowOfRecNo(int recNo);
     bool isPendingRow(int row) const { return m_rows.hasPending() && row == m_rows.pendingRow(); }
     // Whether the dataset's current row is a new row nobody has changed yet.
     bool currentRowIsUntouchedNew() const;
@@ -132,6 +139,9 @@ private:
     void followRecordCount(dataset::DataSet& ds);
     void locateCurrentRow(dataset::DataSet& ds);
     void reloadRows();
+    // The first rows of the map, or all of it where the dataset's current row needs them all.
+    void readFirstRows(dataset::DataSet& ds);
+    std::vector<int> readRestOfRowMap();
     void repaintRow(int row);
     // Repaints the cells and row numbers of the rows shown (of every row without shownRows).
     void repaintShownRows();
@@ -149,6 +159,7 @@ private:
     int m_currentRow = -1;
     int m_currentRecNo = -1;  // 0 while a new row is current
     int m_knownRecordCount = 0;
+    int m_rowMapRest = 0;  // the record the rest of a partial row map follows; 0 when it is whole
     // Where the grid's own insert or append puts the new row; for one started elsewhere the
     // dataset's end-of-file flag tells an append.
     enum class NewRowPlace { unknown, beforeCurrent, atEnd };

@@ -77,11 +77,14 @@ int RowMap::placePending(int recNo) {
     return row;
 }
 
-int RowMap::append(int recNo) {
+int RowMap::append(int recNo) { return append(std::span<const int>(&recNo, 1)); }
+
+int RowMap::append(std::span<const int> recNos) {
+    const int first = appendPlace();
     const bool pendingLast = hasPending() && m_pendingRow == storedRowCount();
-    m_recNos.push_back(recNo);
-    if (pendingLast) return m_pendingRow++;
-    return rowCount() - 1;
+    m_recNos.insert(m_recNos.end(), recNos.begin(), recNos.end());
+    if (pendingLast) m_pendingRow += static_cast<int>(recNos.size());
+    return first;
 }
 
 int RowMap::remove(int recNo) {

@@ -6,6 +6,7 @@
 // whole table again.
 #pragma once
 
+#include <span>
 #include <vector>
 
 namespace grids {
@@ -36,6 +37,11 @@ public:
     // Adds a record number larger than every one held; a pending row at the end stays last.
     // Returns the row it went to.
     int append(int recNo);
+    // The same for ascending record numbers, each larger than every one held; returns the row
+    // the first went to.
+    int append(std::span<const int> recNos);
+    // The row the next record appended goes to.
+    int appendPlace() const { return hasPending() && m_pendingRow == storedRowCount() ? m_pendingRow : rowCount(); }
     // Drops a record number; returns the row it had, or -1 when it was not held.
     int remove(int recNo);
     // After a pack the records held are the table's records 1 .. count, numbered again in the

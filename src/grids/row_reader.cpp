@@ -1,6 +1,9 @@
 // Row readers over the table objects that can read rows by record number.
 #include "grids/row_reader.h"
 
+#include <optional>
+#include <utility>
+
 #include "dataset/dbf_table.h"
 
 namespace grids {
@@ -12,6 +15,12 @@ public:
     explicit DbfTableRowReader(dataset::DbfTable& table) : m_table(table) {}
 
     std::vector<int> visibleRecNos() override { return m_table.visibleRecNos(); }
+    Stretch visibleRecNosAfter(int afterRecNo, std::size_t limit) override {
+        std::optional<std::vector<int>> stretch = m_table.visibleRecNosAfter(afterRecNo, limit);
+        if (!stretch) return {m_table.visibleRecNos(), false};
+        const bool more = stretch->size() == limit;
+        return {std::move(*stretch), more};
+    }
     bool readRow(int recNo, const std::function<void()>& read) override {
         return m_table.readPhysicalRow(recNo, read);
     }

@@ -3,6 +3,7 @@
 // row window or notifying anybody. The framework's DataSet has no such service; table objects do.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,17 @@ public:
 
     // The record numbers of the rows browsing shows, in browsing order (ascending).
     virtual std::vector<int> visibleRecNos() = 0;
+    // A stretch of them: at most `limit` after the record `afterRecNo` (0: from the first), and
+    // whether more may follow. A reader that cannot read them by stretches gives every row.
+    struct Stretch {
+        std::vector<int> recNos;
+        bool more = false;
+    };
+    virtual Stretch visibleRecNosAfter(int afterRecNo, std::size_t limit) {
+        (void)afterRecNo;
+        (void)limit;
+        return {visibleRecNos(), false};
+    }
     // Runs read while field access means row recNo; false (read not run) when that row is not
     // shown (gone, marked deleted, filtered out).
     virtual bool readRow(int recNo, const std::function<void()>& read) = 0;

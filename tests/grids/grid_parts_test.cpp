@@ -45,6 +45,18 @@ TEST(RowMap, AppendKeepsAPendingRowAtTheEndLast) {
     map.insertPending(0);
     EXPECT_EQ(map.append(3), 3);
     EXPECT_EQ(rowsOf(map), (std::vector<int>{0, 1, 2, 3}));
+    // Many at once (the rest of a long list) go where one would, in their order.
+    map.reset({1, 2});
+    map.insertPending(2);
+    EXPECT_EQ(map.appendPlace(), 2);
+    EXPECT_EQ(map.append(std::vector<int>{4, 7, 8}), 2);
+    EXPECT_EQ(rowsOf(map), (std::vector<int>{1, 2, 4, 7, 8, 0}));
+    EXPECT_EQ(map.rowOf(7), 3);
+    map.removePending();
+    map.insertPending(1);
+    EXPECT_EQ(map.appendPlace(), 6);
+    EXPECT_EQ(map.append(std::vector<int>{9, 10}), 6);
+    EXPECT_EQ(rowsOf(map), (std::vector<int>{1, 0, 2, 4, 7, 8, 9, 10}));
 }
 
 TEST(RowMap, RenumberAfterPackNumbersRowsFromOne) {

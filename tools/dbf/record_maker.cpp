@@ -64,7 +64,7 @@ bool RecordMaker::makeDirectly(std::string_view line, PreparedRecord& prepared)
         const auto& [key, value] = members[i];
         const int column = columnNamedAt(key, i);
         if (column < 0) {
-            if (key == "_recno") continue;
+            if (key == "_recno") continue;  // where dump found the record; it gets a new one
             if (key != "_deleted" || deletedGiven || value.kind != JsonScalar::Kind::Boolean) return false;
             deletedGiven = true;
             if (value.boolean) prepared.image[0] = '*';

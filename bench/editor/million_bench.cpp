@@ -125,22 +125,28 @@ void settle(editor::EditorWindow& window, int size) {
 }
 
 // The first screen: the window made, shown and drawn. Counted from the same start, the time
-// until the worker grid knows every row.
+// until the worker grid knows every row: the moment the rest of its row map is in, whatever else
+// the event loop runs in the same turn left out.
 void firstScreen(const std::string& folder, int size) {
     const QString path = QString::fromStdString(folder + "DSKWOR00.DBF");
     std::vector<Times> screens, wholes;
     for (int run = 0; run < 7; ++run) {
         std::unique_ptr<editor::EditorWindow> window;
-        Times screen;
-        wholes.push_back(timed([&] {
-            screen = timed([&] {
-                window = std::make_unique<editor::EditorWindow>(path);
-                window->show();
-                (void)window->grab();
-            });
-            settle(*window, size);
+        const Times start{nowMs(CLOCK_MONOTONIC), nowMs(CLOCK_PROCESS_CPUTIME_ID)};
+        Times whole{-1, -1};
+        const auto wholeNow = [&] {
+            if (whole.wallMs < 0 && workerGrid(*window)->model()->rowMapFinished())
+                whole = {nowMs(CLOCK_MONOTONIC) - start.wallMs, nowMs(CLOCK_PROCESS_CPUTIME_ID) - start.cpuMs};
+        };
+        screens.push_back(timed([&] {
+            window = std::make_unique<editor::EditorWindow>(path);
+            QObject::connect(workerGrid(*window)->model(), &QAbstractItemModel::rowsInserted, wholeNow);
+            QObject::connect(workerGrid(*window)->model(), &QAbstractItemModel::modelReset, wholeNow);
+            window->show();
+            (void)window->grab();
         }));
-        screens.push_back(screen);
+        settle(*window, size);
+        wholes.push_back(whole);
     }
     print("first_screen", size, median(screens));
     print("whole_map", size, median(wholes));

@@ -473,7 +473,7 @@ bool DataGrid::commitEditorText(const QModelIndex& index, const QString& text) {
     });
 }
 
-// ---- keys ----
+// ---- the rest of a long list's rows ----
 
 void DataGrid::rowsPainted() {
     if (!m_model->rowMapFinished()) finishRowMapSoon();
@@ -492,8 +492,11 @@ bool DataGrid::finishRowMap() {
     return runGuarded(m_errorHandler, [this] { m_model->finishRowMap(); });
 }
 
+// ---- keys ----
+
 bool DataGrid::handleKey(QKeyEvent& event, bool runHook) {
-    // A key may lead anywhere in the list (End, Ctrl+End, a search, a delete): all of it is known first.
+    // A key may lead anywhere in the list (Ctrl+End, Page Down, a search, a delete): all of it is
+    // known first.
     finishRowMap();
     const int key = runHook ? keyAfterHook(onKeyDown, *this, m_errorHandler, event) : event.key();
     if (stoppedByHook(key, event)) return true;

@@ -46,8 +46,9 @@ constexpr int kAmount = 2;
 
 class DataGridTest : public ::testing::Test {
 protected:
-    void open(int rows, const std::vector<int>& deleted = {}) {
-        writeDbf(path(), kWorkerColumns, workerRows(rows, deleted));
+    void open(int rows, const std::vector<int>& deleted = {}) { open(workerRows(rows, deleted)); }
+    void open(const std::vector<dataset_test::TestRow>& rows) {
+        writeDbf(path(), kWorkerColumns, rows);
         table = dataset_test::declaredTable(folder, "W.DBF", "DSKWOR1");
         prepare();
         source.setDataSet(table.get());
@@ -407,6 +408,52 @@ TEST_F(DataGridTest, RowMapFollowsEditsInsertsDeletesAndPacksWithoutReadingTheTa
     EXPECT_EQ(stored()[3].name, "N");
     EXPECT_EQ(counts.scans, 1);
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+}
+
+// A long table comes up with the first rows of its row map alone; the rest is read once, by the
+// event loop or by whatever needs it first, and never the whole table again.
+TEST_F(DataGridTest, ALongTablesRestOfRowsIsReadOnceByTheEventLoopOrWhatNeedsItFirst) {
+    constexpr int kRows = 2100;
+    std::vector<dataset_test::TestRow> rows;
+    for (int i = 1; i <= kRows; ++i) rows.push_back({{"R" + std::to_string(i), std::to_string(i), "0"}, false});
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int currentRow;
+    };
+    const Case cases[] = {
+        {"the event loop", [] { QApplication::processEvents(); }, 0},
+        {"the row of the last record", [&] { EXPECT_EQ(grid->model()->rowOfRecNo(kRows), kRows - 1); }, 0},
+        {"Ctrl+End", [] { pressKey(Qt::Key_End, Qt::ControlModifier); }, kRows - 1},
+        {"a search for the last row's name",
+         [&] {
+             FindOptions options;
+             options.text = QString("R%1").arg(kRows);
+             EXPECT_TRUE(grid->findNext(options));
+         },
+         kRows - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        counts = {};
+        open(rows);
+        ASSERT_FALSE(grid->model()->rowMapFinished());
+        EXPECT_LT(grid->model()->rowCount(), kRows);
+        c.act();
+        EXPECT_TRUE(grid->model()->rowMapFinished());
+        ASSERT_EQ(grid->model()->rowCount(), kRows);
+        EXPECT_EQ(grid->currentRow(), c.currentRow);
+        EXPECT_EQ(table->recNo(), c.currentRow + 1);
+        EXPECT_EQ(recNoShown(kRows - 1), QString::number(kRows));
+        EXPECT_EQ(cell(kRows - 1, kName), QString("R%1").arg(kRows));
+        QApplication::processEvents();
+        EXPECT_EQ(grid->model()->rowCount(), kRows);
+        EXPECT_EQ(counts.scans, 2);
+        EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+        window.reset();
+        source.setDataSet(nullptr);
+        table.reset();
+    }
 }
 
 TEST_F(DataGridTest, WorkerGridSettingsNeverDeleteByThemselves) {

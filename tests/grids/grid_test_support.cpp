@@ -20,6 +20,10 @@ public:
         ++m_counts.scans;
         return m_inner->visibleRecNos();
     }
+    Stretch visibleRecNosAfter(int afterRecNo, std::size_t limit) override {
+        ++m_counts.scans;
+        return m_inner->visibleRecNosAfter(afterRecNo, limit);
+    }
     bool readRow(int recNo, const std::function<void()>& read) override {
         ++m_counts.rowReads;
         return m_inner->readRow(recNo, read);

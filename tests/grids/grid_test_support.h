@@ -22,7 +22,8 @@ class QAbstractItemView;
 
 namespace grids_test {
 
-// Counts the row map's whole-table scans and the single-row reads.
+// Counts the row map's scans of the table (the whole of it, or a stretch of a long one) and the
+// single-row reads.
 struct ReadCounts {
     int scans = 0;
     int rowReads = 0;

@@ -119,7 +119,7 @@ DataGrid::DataGrid(QWidget* parent)
         followDataSetRow(m_model->currentRow());
         // Shown, the grid reads the rest of a long list's rows once its first screen is drawn;
         // hidden, there is no screen to wait for.
-        if (!m_view->isVisible()) finishRowMapSoon();
+        if (!m_model->rowMapFinished() && !m_view->isVisible()) finishRowMapSoon();
     });
 
     connect(m_searchPanel, &SearchPanel::textChanged, this, [this](const QString& text) {

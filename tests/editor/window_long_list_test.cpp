@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -70,16 +71,36 @@ void expectRowsInRecordOrder(const grids::RecordTableModel& model, int last) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(WindowLongList, TheRowsBeyondTheFirstScreenFollowInTheEventLoop) {
+// Counts the paints of the worker grid's rows made while its row map was still partial.
+class PartialPaints : public QObject {
+public:
+    explicit PartialPaints(const grids::DataGrid& grid) : m_grid(grid) { grid.view()->viewport()->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_grid.model()->rowMapFinished()) ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const grids::DataGrid& m_grid;
+    int m_count = 0;
+};
+
+TEST(WindowLongList, TheFirstScreenIsDrawnBeforeTheRestOfTheRowsIsRead) {
     const LongList list;
     ShownWindow shown(list.workerFile());
     grids::RecordTableModel& model = shown.model();
+    const PartialPaints partialPaints(shown.grid());
     EXPECT_FALSE(model.rowMapFinished());
     EXPECT_GT(model.rowCount(), 0);
     EXPECT_LT(model.rowCount(), kWorkers);
     EXPECT_EQ(shown.grid().currentRow(), 0);
 
     ASSERT_TRUE(shown.runEventLoopUntilWhole());
+    // The event loop drew the first screen from the first rows, then read the rest.
+    EXPECT_GE(partialPaints.count(), 1);
     expectRowsInRecordOrder(model, kWorkers);
     EXPECT_EQ(shown.grid().currentRow(), 0);
     grids::DataGridView& view = *shown.grid().view();

@@ -173,7 +173,7 @@ public:
     // copied from an old field by its copyFrom), in a temporary file that then replaces the table
     // in one step. Needs exclusive access. A failure leaves the table as it was.
     void restructureTable(DbfFieldDefs* fieldDefs, bool pack);
-    // Puts this (closed, completely written) file in place of destFileName; used by
+    // Puts this (completely written and synced) file in place of destFileName; used by
     // restructureTable. With deleteFiles the old table goes; without, it is kept as a numbered
     // backup beside it.
     void rename(const std::string& destFileName, const std::vector<std::string>& newIndexFileNames,

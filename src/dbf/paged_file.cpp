@@ -477,6 +477,29 @@ void PagedFile::writeRecord(int recNo, const void* buffer)
     resyncSharedFlushBuffer();
 }
 
+int PagedFile::readRecords(int recNo, int count, void* buffer)
+{
+    if (m_recordSize <= 0 || !m_active || count <= 0) return 0;
+    flushWriteBuffer();
+    const std::size_t wanted = static_cast<std::size_t>(count) * static_cast<std::size_t>(m_recordSize);
+    const std::size_t got = readBytesAt(buffer, wanted, calcPageOffset(recNo));
+    return static_cast<int>(got / static_cast<std::size_t>(m_recordSize));
+}
+
+void PagedFile::writeRecords(int recNo, int count, const void* buffer)
+{
+    if (m_recordSize <= 0 || m_stream == nullptr || count <= 0) return;
+    if (m_bufferAhead) {
+        // The window may hold some of these records; it must not write them back later.
+        flushWriteBuffer();
+        resetBuffer();
+    }
+    const std::int64_t offset = calcPageOffset(recNo);
+    const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(m_recordSize);
+    writeBytesAt(buffer, bytes, offset);
+    growCachedSize(offset + static_cast<std::int64_t>(bytes));
+}
+
 void PagedFile::flushWriteBuffer()
 {
     if (!m_bufferAhead || !m_bufferModified) return;

@@ -121,6 +121,12 @@ public:
     // Number of bytes delivered (fewer than the record size at the end of the file, 0 when none).
     virtual int readRecord(int recNo, void* buffer);
     virtual void writeRecord(int recNo, const void* buffer);
+    // Many records in one access, past the window (whose unwritten records go to the file
+    // first): readRecords delivers up to count records from recNo on, laid one after another,
+    // and answers how many whole records it read; writeRecords writes count record images as
+    // records recNo, recNo + 1, ...
+    int readRecords(int recNo, int count, void* buffer);
+    void writeRecords(int recNo, int count, const void* buffer);
     bool isRecordPresent(int recNo);
 
     // --- header

@@ -127,6 +127,15 @@ void PagedFileStream::sync()
     if (::fsync(m_fd) == -1 && errno != EINVAL) throwWriteFailed();
 }
 
+void PagedFileStream::startWriteBack(std::int64_t offset, std::int64_t length)
+{
+    // Only a hint: a failure here shows again, and is reported, at the sync that follows.
+    if (offset >= 0 && length > 0)
+        ::sync_file_range(m_fd, static_cast<off64_t>(offset), static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);
+}
+
+void PagedFileStream::dropCachedPages() { ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_DONTNEED); }
+
 LockAnswer PagedFileStream::tryLock(std::uint64_t offset, std::uint64_t length)
 {
     if (setLock(m_fd, F_WRLCK, offset, length) == 0) return LockAnswer::granted;

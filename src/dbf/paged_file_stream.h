@@ -27,6 +27,8 @@ public:
     std::int64_t size() override;
     void setSize(std::int64_t newSize) override;
     void sync() override;
+    void startWriteBack(std::int64_t offset, std::int64_t length) override;
+    void dropCachedPages() override;
 
     LockAnswer tryLock(std::uint64_t offset, std::uint64_t length) override;
     bool unlock(std::uint64_t offset, std::uint64_t length) override;

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace dbf {
@@ -64,6 +65,33 @@ bool fitsIn(int offset, int width, int recordSize)
     return offset >= 1 && width >= 0 && static_cast<long>(offset) + width <= recordSize;
 }
 
+// Whether the plan copies every byte of the old record to the same place in a new record of the
+// same size, field by field of one type: the new record is then the old one as it is, and is
+// copied whole. Tables whose fields move, change or have padding after them go field by field.
+bool copiesRecordWhole(const std::vector<FieldCopy>& plan, const DbfFieldDefs& source,
+                       const DbfFieldDefs& target, int sourceSize, int targetSize)
+{
+    if (sourceSize != targetSize || sourceSize <= 0) return false;
+    std::vector<bool> covered(static_cast<std::size_t>(targetSize), false);
+    covered[0] = true;  // the deletion flag
+    for (const FieldCopy& c : plan) {
+        const DbfFieldDef& from = source[c.source];
+        const DbfFieldDef& to = target[c.target];
+        if (c.sourceOffset != c.targetOffset || from.nativeFieldType() != to.nativeFieldType() ||
+            from.size() != to.size() || from.precision() != to.precision())
+            return false;
+        std::fill_n(covered.begin() + c.targetOffset, c.width, true);
+    }
+    return std::find(covered.begin(), covered.end(), false) == covered.end();
+}
+
+// Records are read and written a block at a time, in runs of about a megabyte: few system calls,
+// and each a large sequential transfer.
+constexpr std::int64_t kCopyBlockBytes = 1 << 20;
+// The rebuilt file is handed to the disk in steps of this many bytes as it is written, so that
+// the sync before the replacement finds most of it written already.
+constexpr std::int64_t kWriteBackStep = 4 << 20;
+
 void removeFile(const std::string& name)
 {
     if (!name.empty()) ::unlink(name.c_str());
@@ -79,15 +107,6 @@ std::string freeTableName(const std::string& tableName, const std::string& memoE
         std::string candidate = stem + "_" + std::to_string(n) + extension;
         if (!fileExists(candidate) && !fileExists(findSiblingFile(candidate, memoExtension))) return candidate;
     }
-}
-
-// Forces a closed file's data to stable storage.
-void syncFile(const std::string& name)
-{
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -165,7 +184,7 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
         copy->open();
         const int memoBlockSize = oldMemoPresent && m_memoFile->recordSize() > 0 ? m_memoFile->recordSize() : 512;
         copy->finishCreate(target, memoBlockSize);
-        copy->updateLock();
+        // The copy's records go to the file in blocks (writeRecords), never through its window.
         if (m_memoFile && !oldMemoPresent && copy->m_memoFile && !copy->m_memoFile->isNull()) {
             // The old memo file is missing: the copy keeps the block numbers as they are and stays
             // without a memo file too, rather than getting an empty one they would point into.
@@ -175,8 +194,8 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
             if (!inMemory) removeFile(unused);
         }
 
-        // Records are copied field by field: the rebuilt layout has no padding after the
-        // fields, and its offsets follow the definitions, not the old file's.
+        // Where the layout changes, records are copied field by field: the rebuilt layout has no
+        // padding after the fields, and its offsets follow the definitions, not the old file's.
         std::vector<FieldCopy> plan;
         for (int i = 0; i < target.count() && i < copy->m_fieldDefs.count(); ++i) {
             const int from = target[i].copyFrom();
@@ -200,47 +219,70 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
             copy->writeHeader();
         }
 
-        std::vector<char> oldRecord(static_cast<std::size_t>(recordSize()));
-        std::vector<char> newRecord(static_cast<std::size_t>(copy->recordSize()) + 1);
+        const bool whole = copiesRecordWhole(plan, m_fieldDefs, copy->m_fieldDefs, recordSize(), copy->recordSize());
+        const auto oldSize = static_cast<std::size_t>(recordSize());
+        const auto newSize = static_cast<std::size_t>(copy->recordSize());
+        const int perBlock = static_cast<int>(
+            std::max<std::int64_t>(1, kCopyBlockBytes / static_cast<std::int64_t>(std::max(oldSize, newSize))));
+        std::vector<char> oldRecords(oldSize * static_cast<std::size_t>(perBlock));
+        std::vector<char> newRecords(newSize * static_cast<std::size_t>(perBlock));
         std::string memo;
+        const std::string progressMessage(messages::kPackingRecords);
         copy->batchStart();
         const int max = recordCount();
-        if (pack) doProgress(0, max, std::string(messages::kPackingRecords));
-        for (int i = 1; i <= max; ++i) {
-            if (readRecord(i, oldRecord.data()) < recordSize())
+        const std::int64_t firstRecordOffset = copy->calcPageOffset(1);
+        std::int64_t handedToDisk = 0;
+        if (pack) doProgress(0, max, progressMessage);
+        for (int done = 0, count = 0; done < max; done += count) {
+            const int first = done + 1;
+            count = std::min(perBlock, max - done);
+            if (readRecords(first, count, oldRecords.data()) < count)
                 throw PagedFileError(std::string(messages::kReadFailed));
-            if (!(pack && oldRecord[0] == '*')) {
-                copy->initRecord(newRecord.data());
-                newRecord[0] = oldRecord[0];
-                for (const FieldCopy& c : plan) {
-                    const DbfFieldDef& t = copy->m_fieldDefs[c.target];
-                    if (t.storesInMemoFile() && copyMemos) continue;
-                    std::memcpy(newRecord.data() + c.targetOffset,
-                                oldRecord.data() + c.sourceOffset, static_cast<std::size_t>(c.width));
-                }
-                if (copyMemos) {
-                    // Each memo of the record is copied into the new memo file, where it gets
-                    // its new block number.
-                    for (int t = 0; t < copy->m_fieldDefs.count(); ++t) {
-                        if (!copy->m_fieldDefs[t].storesInMemoFile()) continue;
-                        const int source = target[t].copyFrom();
-                        if (source < 0 || source >= m_fieldDefs.count() ||
-                            !m_fieldDefs[source].storesInMemoFile())
-                            continue;
-                        std::int32_t block = 0;
-                        memo.clear();
-                        if (getFieldData(source, ftInteger, oldRecord.data(), &block, false) && block > 0)
-                            m_memoFile->readMemo(block, memo);
-                        int newBlock = 0;
-                        copy->m_memoFile->writeMemo(newBlock, 0, memo);
-                        copy->setFieldData(t, ftInteger, newBlock > 0 ? &newBlock : nullptr,
-                                           newRecord.data(), false);
+            int kept = 0;
+            for (int k = 0; k < count; ++k) {
+                const char* oldRecord = oldRecords.data() + oldSize * static_cast<std::size_t>(k);
+                if (!(pack && oldRecord[0] == '*')) {
+                    char* newRecord = newRecords.data() + newSize * static_cast<std::size_t>(kept++);
+                    if (whole) {
+                        std::memcpy(newRecord, oldRecord, oldSize);
+                    } else {
+                        copy->initRecord(newRecord);
+                        newRecord[0] = oldRecord[0];
+                        for (const FieldCopy& c : plan) {
+                            if (copyMemos && copy->m_fieldDefs[c.target].storesInMemoFile()) continue;
+                            std::memcpy(newRecord + c.targetOffset, oldRecord + c.sourceOffset,
+                                        static_cast<std::size_t>(c.width));
+                        }
                     }
+                    if (copyMemos) {
+                        // Each memo of the record is copied into the new memo file, where it gets
+                        // its new block number.
+                        for (int t = 0; t < copy->m_fieldDefs.count(); ++t) {
+                            if (!copy->m_fieldDefs[t].storesInMemoFile()) continue;
+                            const int source = target[t].copyFrom();
+                            if (source < 0 || source >= m_fieldDefs.count() ||
+                                !m_fieldDefs[source].storesInMemoFile())
+                                continue;
+                            std::int32_t block = 0;
+                            memo.clear();
+                            if (getFieldData(source, ftInteger, oldRecord, &block, false) && block > 0)
+                                m_memoFile->readMemo(block, memo);
+                            int newBlock = 0;
+                            copy->m_memoFile->writeMemo(newBlock, 0, memo);
+                            copy->setFieldData(t, ftInteger, newBlock > 0 ? &newBlock : nullptr, newRecord, false);
+                        }
+                    }
+                    ++written;
+                    for (auto& index : copy->m_indexFiles) index->insert(written, newRecord);
                 }
-                copy->writeRecord(++written, newRecord.data());
-                for (auto& index : copy->m_indexFiles) index->insert(written, newRecord.data());
+                if (pack) doProgress(first + k, max, progressMessage);
             }
-            if (pack) doProgress(i, max, std::string(messages::kPackingRecords));
+            copy->writeRecords(written - kept + 1, kept, newRecords.data());
+            const std::int64_t end = copy->offsetAfterPage(written) - firstRecordOffset;
+            if (end - handedToDisk >= kWriteBackStep) {
+                copy->stream()->startWriteBack(firstRecordOffset + handedToDisk, end - handedToDisk);
+                handedToDisk = end;
+            }
         }
         // The copy is made complete (count, end-of-file byte, date) and durable before it
         // replaces anything.
@@ -257,6 +299,9 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
                 if (memoMemory != nullptr) memoImage = memoMemory->data();
             }
         } else {
+            // The replacement will drop the old file's pages from the cache, work for the
+            // processor alone; it is done now, beside the wait for the disk.
+            std::jthread dropOldPages([this] { stream()->dropCachedPages(); });
             copy->stream()->sync();
             if (copy->m_memoFile && !copy->m_memoFile->isNull()) copy->m_memoFile->stream()->sync();
         }
@@ -312,6 +357,7 @@ void DbfFile::restructureTable(DbfFieldDefs* newDefs, bool pack)
         // A memo file that no field of the new table refers to any more goes (restructuring kept
         // it in the numbered backup).
         if (!newKeepsMemos && !oldMemoName.empty()) removeFile(oldMemoName);
+        journal->finish();
     }
     disableForceCreate();
     open();
@@ -345,15 +391,11 @@ void DbfFile::rename(const std::string& destFileName,
     for (std::size_t i = ownIndexNames.size(); i < newIndexFileNames.size(); ++i)
         removeFile(newIndexFileNames[i]);
 
-    // The new files are on disk before they replace anything; then the memo file and the table
-    // move together (see table_replacement.h), the table last. At no moment is there no table
-    // under its name.
-    syncFile(ownName);
+    // The new files are on disk before they replace anything (the caller synced them while they
+    // were open, where a failure is reported); then the memo file and the table move together
+    // (see table_replacement.h), the table last. At no moment is there no table under its name.
     std::vector<FileMove> moves;
-    if (!ownMemo.empty() && fileExists(ownMemo)) {
-        syncFile(ownMemo);
-        moves.push_back({ownMemo, destMemo});
-    }
+    if (!ownMemo.empty() && fileExists(ownMemo)) moves.push_back({ownMemo, destMemo});
     moves.push_back({ownName, destFileName});
     replaceTableFiles(destFileName, moves);
     for (std::size_t i = 0; i < ownIndexNames.size() && i < newIndexFileNames.size(); ++i)

@@ -29,6 +29,12 @@ public:
     virtual void setSize(std::int64_t newSize) = 0;
     // Forces written data to stable storage (nothing for memory).
     virtual void sync() {}
+    // Asks the system to start writing the given bytes to storage now and returns at once; a
+    // long write followed by sync() then waits only for its tail. Promises nothing: sync() does.
+    virtual void startWriteBack(std::int64_t offset, std::int64_t length) { (void)offset, (void)length; }
+    // Lets the system forget the cached copy of data that is on disk (a file about to be
+    // replaced); nothing is lost, a later read fetches it again.
+    virtual void dropCachedPages() {}
 
     // Byte-range locks against other openers; memory has no other openers.
     virtual LockAnswer tryLock(std::uint64_t offset, std::uint64_t length)

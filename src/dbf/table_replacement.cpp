@@ -109,6 +109,7 @@ void replaceTableFiles(const std::string& tableName, const std::vector<FileMove>
     if (moves.size() <= 1) {
         performMoves(moves, 0);
         syncFolderOf(tableName);
+        step(2);
         return;
     }
     const std::string folder = folderOf(tableName);
@@ -271,10 +272,16 @@ RebuildJournal::~RebuildJournal()
     // Still under the name unless a decided replacement's journal took it.
     if (stillNamed(m_fd, m_name)) {
         ::unlink(m_name.c_str());
-        syncFolderOf(m_name);
+        // A rebuild that gave up has just removed its files: the folder's sync makes their
+        // removal durable with the journal's. One that finished has moved its files into place,
+        // so a journal that came back after a crash would name nothing, and the next open
+        // removes it anyway.
+        if (!m_finished) syncFolderOf(m_name);
     }
     ::close(m_fd);
 }
+
+void RebuildJournal::finish() { m_finished = true; }
 
 void completeInterruptedReplacement(const std::string& tableName)
 {

@@ -43,17 +43,23 @@ public:
     RebuildJournal(const RebuildJournal&) = delete;
     RebuildJournal& operator=(const RebuildJournal&) = delete;
 
+    // The rebuild's files are in place (their moves durable): the journal then goes without a
+    // sync of its folder.
+    void finish();
+
 private:
     std::string m_name;
     int m_fd = -1;
+    bool m_finished = false;
 };
 
 // The journal's name for a table.
 std::string replacementJournalName(const std::string& tableName);
 
 // For crash tests: called at each step of a replacement of several files: 0 before its journal
-// is written (the rebuild's journal is there), 1 once it is durable, then after each move (2, 3, ...), the last before the journal
-// goes.
+// is written (the rebuild's journal is there), 1 once it is durable, then after each move (2, 3,
+// ...), the last before the journal goes. A replacement of the table alone calls it once, with
+// 2, when its move is durable (the rebuild's journal is still there).
 using ReplacementStepHook = void (*)(int step);
 void setReplacementStepHook(ReplacementStepHook hook);
 

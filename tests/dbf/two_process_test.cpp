@@ -161,6 +161,79 @@ TEST(TwoProcesses, TheCopiesOfAKilledPackGoWithTheNextOpen)
     }
 }
 
+// A pack of a table of a few megabytes, killed while its copy is written a block at a time (by
+// the first write past a file size limit), or once the copy has replaced the table but before
+// the rebuild's journal went: the next open sees the old table as it was, or the packed one, and
+// nothing of the rebuild is left beside it.
+TEST(TwoProcesses, APackKilledAtAnyStepLeavesTheOldTableOrTheNewOne)
+{
+    constexpr int kRecords = 12000;  // 207 bytes each: about 2.5 megabytes
+    const auto deleted = [](int i) { return i % 10 == 0 || (i > 5000 && i <= 5200); };
+    int live = 0;
+    for (int i = 1; i <= kRecords; ++i) live += deleted(i) ? 0 : 1;
+    const auto make = [&](const TempDir& dir) {
+        const std::string name = dir.file("DSKWOR00.DBF");
+        createTable(name, xBaseIII, {{"NAME", 'C', 200}, {"ROW", 'N', 6}});
+        auto table = openTable(name, pfExclusiveOpen);
+        std::string image(static_cast<std::size_t>(table->recordSize()), ' ');
+        for (int i = 1; i <= kRecords; ++i) {
+            table->initRecord(image.data());
+            image[0] = deleted(i) ? '*' : ' ';
+            writeFieldValue(*table, 0, "row-" + std::to_string(i), image.data());
+            writeFieldValue(*table, 1, std::int64_t{i}, image.data());
+            table->insert(image.data());
+        }
+        table->close();
+        return name;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> helper;  // the helper's command; the table's name goes second
+        long limitFromEnd;                // for packkilled: the size limit, from the packed size
+        long limitFromHeader;             //   or from the header's end (0: unused)
+        bool packed;                      // the next open sees the packed table
+    };
+    const Case cases[] = {
+        {"killed writing the first records", {"packkilled"}, 0, 1, false},
+        {"killed a megabyte into the records", {"packkilled"}, 0, 1 << 20, false},
+        {"killed two megabytes into the records", {"packkilled"}, 0, 2 << 20, false},
+        {"killed writing the end-of-file byte", {"packkilled"}, 1, 0, false},
+        {"killed after the move, the rebuild's journal still there", {"packcrash"}, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string name = make(dir);
+        const std::string before = readFile(name);
+        const long header = le16(before, 8);
+        const long packedSize = header + static_cast<long>(live) * le16(before, 10) + 1;
+        std::vector<std::string> arguments{c.helper[0], name};
+        if (c.helper[0] == "packkilled")
+            arguments.push_back(std::to_string(c.limitFromHeader > 0 ? header + c.limitFromHeader : packedSize - c.limitFromEnd));
+        else
+            arguments.push_back("2");
+        {
+            ChildProcess packer(arguments);
+            EXPECT_EQ(packer.readLine(), "") << c.what << ": it died before it finished";
+            EXPECT_NE(packer.wait(), 0) << c.what;
+        }
+        EXPECT_TRUE(std::filesystem::exists(name + ".replace")) << c.what << ": the rebuild's journal is left";
+        auto table = openTable(name, pfReadOnly);
+        ASSERT_EQ(table->recordCount(), c.packed ? live : kRecords) << c.what;
+        if (c.packed) {
+            int row = 0;
+            for (int i = 1; i <= kRecords; ++i) {
+                if (deleted(i)) continue;
+                ++row;
+                if (row % 997 != 1 && row != live) continue;
+                EXPECT_EQ(recordValues(*table, row)[1], FieldValue(std::int64_t{i})) << c.what << " row " << row;
+            }
+        }
+        table->close();
+        if (!c.packed) EXPECT_EQ(readFile(name), before) << c.what;
+        EXPECT_EQ(filesIn(dir), 1u) << c.what << ": the journal and the copy went with the open";
+    }
+}
+
 TEST(TwoProcesses, ConcurrentAppendsGetDistinctRecordsAndOneEndMark)
 {
     TempDir dir;

@@ -120,7 +120,10 @@ grids::DataGrid* workerGrid(editor::EditorWindow& window) {
 // (a long list's row map is finished in the event loop once its first rows are drawn).
 void settle(editor::EditorWindow& window, int size) {
     grids::DataGrid* grid = workerGrid(window);
-    for (int turn = 0; turn < 1000 && !grid->model()->rowMapFinished(); ++turn) QApplication::processEvents();
+    // One turn at least, whatever the size, so that every list is edited in the same state.
+    int turn = 0;
+    do QApplication::processEvents();
+    while (!grid->model()->rowMapFinished() && ++turn < 1000);
     if (grid->model()->rowCount() != size) std::fprintf(stderr, "grid: %d rows, not %d\n", grid->model()->rowCount(), size);
 }
 

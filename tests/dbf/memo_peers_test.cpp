@@ -37,17 +37,6 @@ const Texts& sampleTexts()
     return texts;
 }
 
-std::string hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 std::string unhex(const std::string& text)
 {
     std::string out;

@@ -82,6 +82,17 @@ std::uint16_t le16(const std::string& bytes, std::size_t at)
                                       (static_cast<unsigned char>(bytes.at(at + 1)) << 8));
 }
 
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
 std::string helperProgram() { return TARNWELL_BINARY_DIR "/tests/dbf/dbf_test_helper"; }
 
 }  // namespace dbf::test

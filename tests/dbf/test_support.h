@@ -43,6 +43,9 @@ std::string tableBytes(const RawTable& table);
 std::uint32_t le32(const std::string& bytes, std::size_t at);
 std::uint16_t le16(const std::string& bytes, std::size_t at);
 
+// Bytes as lower-case hexadecimal, two digits a byte, for passing binary values to peer scripts.
+std::string hex(const std::string& bytes);
+
 std::string helperProgram();
 
 // The helper program run as a second process; lines in and out through pipes.

@@ -2,6 +2,8 @@
 // where the general parser would read the same values from it.
 #include "json_line.h"
 
+#include "codecs/utf8.h"
+
 #include <charconv>
 
 namespace dbftool {
@@ -38,25 +40,6 @@ long hexQuad(const char* p, const char* end)
         value = value * 16 + digit;
     }
     return value;
-}
-
-void appendUtf8(std::string& out, unsigned long codePoint)
-{
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
 }
 
 // The word true, false or null at p, exactly.
@@ -178,7 +161,7 @@ bool FlatJsonReader::readString(const char*& p, const char* end, std::string_vie
                 p += 6;
                 codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
             }
-            appendUtf8(m_unescaped, static_cast<unsigned long>(codePoint));
+            codecs::appendUtf8(m_unescaped, static_cast<char32_t>(codePoint));
             break;
         }
         default: return false;

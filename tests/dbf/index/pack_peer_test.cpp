@@ -58,17 +58,6 @@ Row rowOf(int i)
 // The first and the last record, every tenth, and a run across the first block's end.
 bool deletedBeforePack(int i) { return i == 1 || i == kRecords || i % 10 == 0 || (i >= 4300 && i <= 4400); }
 
-std::string hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 // A row as the reader below prints it.
 std::string peerLine(const Row& row, bool memos)
 {

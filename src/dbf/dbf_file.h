@@ -220,6 +220,12 @@ private:
     std::uint32_t headerRecordCount() const;
     void setHeaderRecordCount(std::uint32_t count);
     void rollBackFailedInsert(int recNo, const std::string& savedTail, std::int64_t oldLength);
+    // Puts appended records first .. first + count - 1 in the file (writeImages writes their
+    // images): the header's count before them where others share the file (in exclusive use
+    // the header only with writeCounters), the end-of-file mark after. A failed write puts the
+    // file and the count back, runs undo and raises DbfWriteError.
+    void writeAppendedRecords(int first, int count, bool writeCounters, const std::function<void()>& writeImages,
+                              const std::function<void()>& undo);
     // Every index replaces the keys of oldRecord by those of newRecord; when one fails, those
     // before it are changed back and its error is raised.
     void updateIndexes(int recNo, const char* oldRecord, const char* newRecord);

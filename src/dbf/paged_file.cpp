@@ -636,6 +636,13 @@ std::uint64_t PagedFile::pageLockOffset(int pageNo) const
     return static_cast<std::uint32_t>(kLockOffsetBase - static_cast<std::uint32_t>(pageNo));
 }
 
+PagedFile::LockBytes PagedFile::pageLockBytes(int first, int count) const
+{
+    if (m_virtualLocks) return {pageLockOffset(first + count - 1), static_cast<std::uint64_t>(count)};
+    return {static_cast<std::uint64_t>(calcPageOffset(first)),
+            static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(std::max(m_recordSize, 1))};
+}
+
 bool PagedFile::lockPage(int pageNo, bool wait)
 {
     if (!m_needLocks) return true;
@@ -643,11 +650,8 @@ bool PagedFile::lockPage(int pageNo, bool wait)
     // would release part of it, since locks of one opener merge on POSIX.
     if (m_virtualLocks && m_fileLocked && (pageNo == 0 || pageNo == -1)) return true;
     if (m_heldPages.count(pageNo) != 0) return true;
-    const bool locked =
-        m_virtualLocks
-            ? lockRange(pageLockOffset(pageNo), 1, wait)
-            : lockRange(static_cast<std::uint64_t>(calcPageOffset(pageNo)),
-                        static_cast<std::uint64_t>(std::max(m_recordSize, 1)), wait);
+    const LockBytes bytes = pageLockBytes(pageNo, 1);
+    const bool locked = lockRange(bytes.offset, bytes.length, wait);
     if (locked) m_heldPages.insert(pageNo);
     return locked;
 }
@@ -657,21 +661,16 @@ void PagedFile::unlockPage(int pageNo)
     if (!m_needLocks) return;
     if (m_heldPages.erase(pageNo) == 0) return;
     if (m_virtualLocks && m_fileLocked && (pageNo == 0 || pageNo == -1)) return;
-    if (m_virtualLocks)
-        unlockRange(pageLockOffset(pageNo), 1);
-    else
-        unlockRange(static_cast<std::uint64_t>(calcPageOffset(pageNo)),
-                    static_cast<std::uint64_t>(std::max(m_recordSize, 1)));
+    const LockBytes bytes = pageLockBytes(pageNo, 1);
+    unlockRange(bytes.offset, bytes.length);
 }
 
 bool PagedFile::lockPageRange(int first, int count, bool wait)
 {
     if (!m_needLocks || count <= 0) return true;
     if (count == 1) return lockPage(first, wait);
-    // Virtual lock bytes run downwards: the last page's byte comes first.
-    return m_virtualLocks ? lockRange(pageLockOffset(first + count - 1), static_cast<std::uint64_t>(count), wait)
-                          : lockRange(static_cast<std::uint64_t>(calcPageOffset(first)),
-                                      static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(std::max(m_recordSize, 1)), wait);
+    const LockBytes bytes = pageLockBytes(first, count);
+    return lockRange(bytes.offset, bytes.length, wait);
 }
 
 void PagedFile::unlockPageRange(int first, int count)
@@ -681,11 +680,8 @@ void PagedFile::unlockPageRange(int first, int count)
         unlockPage(first);
         return;
     }
-    if (m_virtualLocks)
-        unlockRange(pageLockOffset(first + count - 1), static_cast<std::uint64_t>(count));
-    else
-        unlockRange(static_cast<std::uint64_t>(calcPageOffset(first)),
-                    static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(std::max(m_recordSize, 1)));
+    const LockBytes bytes = pageLockBytes(first, count);
+    unlockRange(bytes.offset, bytes.length);
 }
 
 bool PagedFile::lockAllPages(bool wait)

@@ -185,6 +185,13 @@ private:
     void growCachedSize(std::int64_t offset);
     void forgetWindowAfterFailedWrite();
     std::uint64_t pageLockOffset(int pageNo) const;
+    // The bytes that lock count consecutive pages from first: their virtual lock bytes (which
+    // run downwards, so the last page's byte comes first) or the records themselves.
+    struct LockBytes {
+        std::uint64_t offset;
+        std::uint64_t length;
+    };
+    LockBytes pageLockBytes(int first, int count) const;
 
     Stream* m_stream = nullptr;
     std::unique_ptr<Stream> m_ownedStream;  // the file stream, or a memory stream we made

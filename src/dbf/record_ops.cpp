@@ -252,53 +252,13 @@ int DbfFile::insert(char* buffer)
         keyed.push_back(index.get());
     }
 
-    // What lies where the record goes (an end-of-file byte, or a partial record a crashed
-    // writer left) is kept, so that a failed append can put the file back exactly.
-    const bool direct = !bufferAhead();
-    const std::int64_t recordOffset = calcPageOffset(recNo);
-    std::int64_t oldLength = 0;
-    std::string tail;
-    if (direct) {
-        oldLength = stream()->size();
-        if (oldLength > recordOffset) {
-            tail.resize(static_cast<std::size_t>(oldLength - recordOffset));
-            tail.resize(readBytesAt(tail.data(), tail.size(), recordOffset));
-        }
-    }
-
-    bool headerCounted = false;
-    try {
-        if (isSharedAccess()) {
-            // The count is the records the file holds once this one is in, which other
-            // appenders (serialised by the append slot) have kept in step.
-            setHeaderRecordCount(static_cast<std::uint32_t>(recNo));
-            writeHeader();
-            headerCounted = true;
-        } else {
-            m_recordCountDirty = true;
-            if (countersTaken) writeHeader();
-        }
-        if (writeError()) throw PagedFileError(std::string(messages::kWriteFailed));
-        stampLockField(buffer);
-        writeRecord(recNo, buffer);
-        if (isSharedAccess()) writeEndOfFileMark();
-        if (writeError()) throw PagedFileError(std::string(messages::kWriteFailed));
-    } catch (const PagedFileError&) {
-        if (direct) rollBackFailedInsert(recNo, tail, oldLength);
-        if (headerCounted) {
-            try {
-                loadHeader();
-                setHeaderRecordCount(static_cast<std::uint32_t>(recNo - 1));
-                writeHeader();
-            } catch (const PagedFileError&) {
-                // The header bytes are there already; a failure here leaves the count one high,
-                // which the next open corrects from the file length.
-            }
-        }
-        removeKeys();
-        resetError();
-        throw DbfWriteError(std::string(messages::kWriteFailed));
-    }
+    writeAppendedRecords(
+        recNo, 1, countersTaken,
+        [&] {
+            stampLockField(buffer);
+            writeRecord(recNo, buffer);
+        },
+        removeKeys);
     return recNo;
 }
 
@@ -327,6 +287,22 @@ int DbfFile::insertRecords(char* records, int count)
 
     if (isSharedAccess()) loadHeader();
     for (int i = 0; i < count; ++i) stampLockField(records + static_cast<std::size_t>(i) * size);
+    writeAppendedRecords(first, count, false, [&] {
+        if (bufferAhead()) {
+            for (int i = 0; i < count; ++i) writeRecord(first + i, records + static_cast<std::size_t>(i) * size);
+            return;
+        }
+        writeBytesAt(records, size * static_cast<std::size_t>(count), calcPageOffset(first));
+        setCachedSize(std::max(cachedSize(), offsetAfterPage(last + count)));
+    }, {});
+    return first;
+}
+
+void DbfFile::writeAppendedRecords(int first, int count, bool writeCounters,
+                                   const std::function<void()>& writeImages, const std::function<void()>& undo)
+{
+    // What lies where the records go (an end-of-file byte, or a partial record a crashed
+    // writer left) is kept, so that a failed append can put the file back exactly.
     const bool direct = !bufferAhead();
     const std::int64_t recordsOffset = calcPageOffset(first);
     std::int64_t oldLength = 0;
@@ -338,22 +314,21 @@ int DbfFile::insertRecords(char* records, int count)
             tail.resize(readBytesAt(tail.data(), tail.size(), recordsOffset));
         }
     }
+
     bool headerCounted = false;
     try {
         if (isSharedAccess()) {
-            setHeaderRecordCount(static_cast<std::uint32_t>(last + count));
+            // The count is the records the file holds once these are in, which other
+            // appenders (serialised by the append slot) have kept in step.
+            setHeaderRecordCount(static_cast<std::uint32_t>(first + count - 1));
             writeHeader();
             headerCounted = true;
         } else {
             m_recordCountDirty = true;
+            if (writeCounters) writeHeader();
         }
         if (writeError()) throw PagedFileError(std::string(messages::kWriteFailed));
-        if (direct) {
-            writeBytesAt(records, size * static_cast<std::size_t>(count), recordsOffset);
-            setCachedSize(std::max(cachedSize(), offsetAfterPage(last + count)));
-        } else {
-            for (int i = 0; i < count; ++i) writeRecord(first + i, records + static_cast<std::size_t>(i) * size);
-        }
+        writeImages();
         if (isSharedAccess()) writeEndOfFileMark();
         if (writeError()) throw PagedFileError(std::string(messages::kWriteFailed));
     } catch (const PagedFileError&) {
@@ -361,16 +336,17 @@ int DbfFile::insertRecords(char* records, int count)
         if (headerCounted) {
             try {
                 loadHeader();
-                setHeaderRecordCount(static_cast<std::uint32_t>(last));
+                setHeaderRecordCount(static_cast<std::uint32_t>(first - 1));
                 writeHeader();
             } catch (const PagedFileError&) {
-                // As for one record: the next open corrects the count from the file length.
+                // The header bytes are there already; a failure here leaves the count high,
+                // which the next open corrects from the file length.
             }
         }
+        if (undo) undo();
         resetError();
         throw DbfWriteError(std::string(messages::kWriteFailed));
     }
-    return first;
 }
 
 void DbfFile::rollBackFailedInsert(int recNo, const std::string& savedTail, std::int64_t oldLength)
